@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Fresh machine to working modules: install, build, run the demo.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+octave-cli --no-gui --norc --quiet --eval "addpath('build/modules'); run('demo/demo.m')"
