@@ -18,6 +18,7 @@
 // mex_dispatch, which raises it through the host only after every resource
 // of the call has been released; the host's own errors pass untouched.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,15 +67,23 @@ splitmex::runtime_context* g_context = nullptr;
 splitmex::context_record g_record{true, 131402, SPLITMEX_STR(SPLITMEX_ENTRY)};
 volatile sig_atomic_t* g_interrupt_flag = nullptr;
 
-// The pending error, kept outside every scope that is unwound before the
-// host is told: the host does not return from the error.
-char g_error_id[128];
-char g_error_text[1024];
+// The pending error: kept in module storage, outside every scope that is
+// unwound before the host is told, since the host does not return from it.
+struct host_message_record {
+  char id[128];
+  char text[1024];
+};
+host_message_record g_message;
 
-void keep_error(const char* id, const char* text) {
-  std::snprintf(g_error_id, sizeof g_error_id, "%s", id);
-  std::snprintf(g_error_text, sizeof g_error_text, "%s", text);
+// Builds the message of an error identifier.
+host_message_record* host_message(const char* id, const char* text) {
+  std::snprintf(g_message.id, sizeof g_message.id, "%s", id);
+  std::snprintf(g_message.text, sizeof g_message.text, "%s", text);
+  return &g_message;
 }
+
+// Raises the error through the host; never returns.
+[[noreturn]] void host_error(const host_message_record* m) { splitmex::emlrtErrMsgIdAndTxt(m->id, m->text); }
 
 }  // namespace
 
@@ -194,7 +203,7 @@ struct FreeBlock {
 
 void mex_dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const int returned = nlhs < 1 ? 1 : nlhs;
-  bool failed = false;
+  const host_message_record* failure = nullptr;
   SPLITMEX_CAT(SPLITMEX_ENTRY, _initialize)();
   {
     struct Terminate {
@@ -223,14 +232,13 @@ void mex_dispatch(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       api(inputs, outputs, returned, work_area.get());
       for (int k = 0; k < returned; ++k) plhs[k] = splitmex::emlrtReturnArrayR2009a(outputs[k]);
     } catch (const splitmex::Error& e) {
-      keep_error(e.id(), e.what());
-      failed = true;
+      failure = host_message(e.id(), e.what());
     } catch (const std::bad_alloc&) {
-      keep_error(splitmex::ids::allocation, "out of memory");
-      failed = true;
+      failure = host_message(splitmex::ids::allocation, "out of memory");
     }
   }
-  if (failed) splitmex::emlrtErrMsgIdAndTxt(g_error_id, g_error_text);
+  // Every resource of the call is released by now.
+  if (failure != nullptr) host_error(failure);
 }
 
 }  // namespace
