@@ -28,6 +28,10 @@ struct Call {
   void* work_area = nullptr;  // zeroed block of the work_area builds, else null
   size_t work_area_bytes = 0;
   int wanted = 1;          // outputs the caller asked for, at least 1
+  // Run-time-checked builds: called at the end of each pass of a long loop;
+  // raises the host's interrupt when the user has asked for one. Null in
+  // the other builds.
+  void (*poll_interrupt)() = nullptr;
 };
 
 // Output kinds: S double scalar, P two-element column, V double column,

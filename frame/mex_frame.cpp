@@ -106,6 +106,18 @@ namespace {
 
 void module_atexit_wrapper() { SPLITMEX_CAT(SPLITMEX_ENTRY, _atexit)(); }
 
+// Set while the host's own interrupt unwinds through the entry, so that it
+// passes run_entry untouched.
+bool g_host_unwinding = false;
+
+void poll_interrupt() {
+  if (*g_interrupt_flag) {
+    g_host_unwinding = true;
+    splitmex::emlrtBreakCheckR2012b(g_context);
+    g_host_unwinding = false;
+  }
+}
+
 struct DestroyArray {
   void operator()(mxArray* a) const { mxDestroyArray(a); }
 };
@@ -154,8 +166,16 @@ void run_entry(const splitmex::Call& c, splitmex::Outputs& out) {
   } catch (const std::length_error&) {
     splitmex::raise(splitmex::ids::size_overflow, std::string(kRow.entry) + ": array size exceeds the supported range");
   } catch (const std::exception& e) {
+    if (g_host_unwinding) {
+      g_host_unwinding = false;
+      throw;
+    }
     splitmex::raise("splitmex:internal", std::string(kRow.entry) + ": " + e.what());
   } catch (...) {
+    if (g_host_unwinding) {
+      g_host_unwinding = false;
+      throw;
+    }
     splitmex::raise("splitmex:internal", std::string(kRow.entry) + ": unexpected failure");
   }
 }
@@ -191,6 +211,7 @@ void api(const mxArray* const in[3], mxArray* out[], int returned, void* work_ar
   c.work_area = work_area;
   c.work_area_bytes = kRow.work_area;
   c.wanted = returned;
+  c.poll_interrupt = kRow.checked ? &poll_interrupt : nullptr;
 
   splitmex::Outputs outs(kRow.kinds, returned);
   run_entry(c, outs);
