@@ -32,6 +32,15 @@ inline double entropy_gain(double parent_share, double left_share, double right_
   return (bin_ent(parent_share) - wl * bin_ent(1.0 - left_share)) - wr * bin_ent(1.0 - right_share);
 }
 
+// The same gain with the parent's entropy already formed (bin_ent of its
+// share of +1), for scans that keep one parent over many cuts.
+inline double entropy_gain_given_parent(double parent_entropy, double left_share, double right_share, double k,
+                                        double m) {
+  const double wl = k / m;
+  const double wr = (m - k) / m;
+  return (parent_entropy - wl * bin_ent(1.0 - left_share)) - wr * bin_ent(1.0 - right_share);
+}
+
 // Corrected Gini score of one side of m rows out of n with share p of +1.
 inline double corrected_gini(double m, double n, double p) {
   if (m == 1.0) return (m / n) * 0.5;
