@@ -29,6 +29,8 @@ inline constexpr const char* too_many_outputs = "EMLRT:runTime:TooManyOutputArgu
 inline constexpr const char* no_candidate = "Coder:toolbox:eml_min_or_max_varDimZero";
 inline constexpr const char* inner_dim = "Coder:MATLAB:innerdim";
 inline constexpr const char* forloop_overflow = "Coder:toolbox:int_forloop_overflow";
+inline constexpr const char* dec2bin_invalid_bit_arg = "MATLAB:dec2bin:InvalidBitArg";
+inline constexpr const char* dec2bin_non_negative_finite = "MATLAB:dec2bin:MustBeNonNegativeFinite";
 
 inline constexpr const char* input_class = "splitmex:inputClass";          // wrong class, complex, sparse
 inline constexpr const char* input_size = "splitmex:inputSize";            // wrong shape, or over the bound
