@@ -1,0 +1,550 @@
+#include "regression/split_cont_enhanced.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/cuts.hpp"
+#include "common/error.hpp"
+#include "common/extreme.hpp"
+#include "common/merge_sort.hpp"
+#include "common/sort.hpp"
+#include "common/stats.hpp"
+
+namespace splitmex {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---------------------------------------------------------------------------
+// Arithmetic kernels. Every cut is independent of every other, so the loops
+// over cuts run two cuts per vector; each element still sees exactly the
+// scalar operations, in the scalar order (no contraction, IEEE division).
+
+using v2d = double __attribute__((vector_size(16)));
+
+inline v2d load2(const double* p) {
+  v2d v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
+inline v2d splat(double a) { return v2d{a, a}; }
+
+// Cuts per register block of the from-scratch kernels (4 vectors).
+constexpr int32_t kBlock = 8;
+
+// Left sides of cuts i = 1..m-1 of v[0..m): avg_l[i] = mean(v[0..i)),
+// sse_l[i] = var(v[0..i), population) * i. The means are the prefix sums
+// divided by i (mean's own left-to-right sum); the squared deviations of
+// each cut are summed in row order, a block of cuts at a time.
+void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l) {
+  double s = 0.0;
+  for (int32_t i = 1; i < m; ++i) {
+    s += v[i - 1];
+    avg_l[i] = s / static_cast<double>(i);
+  }
+  int32_t i0 = 1;
+  for (; i0 + kBlock <= m; i0 += kBlock) {
+    // Rows 0..i0-1 lie left of every cut of the block.
+    v2d mu[4], acc[4];
+    for (int q = 0; q < 4; ++q) {
+      mu[q] = load2(avg_l + i0 + 2 * q);
+      acc[q] = splat(0.0);
+    }
+    for (int32_t k = 0; k < i0; ++k) {
+      const v2d vk = splat(v[k]);
+      for (int q = 0; q < 4; ++q) {
+        const v2d d = vk - mu[q];
+        acc[q] += d * d;
+      }
+    }
+    double a[kBlock];
+    for (int q = 0; q < 4; ++q) store2(a + 2 * q, acc[q]);
+    // Rows i0..i0+kBlock-2 lie left of the later cuts of the block only.
+    for (int32_t k = i0; k < i0 + kBlock - 1; ++k)
+      for (int32_t b = k - i0 + 1; b < kBlock; ++b) {
+        const double d = v[k] - avg_l[i0 + b];
+        a[b] += d * d;
+      }
+    for (int32_t b = 0; b < kBlock; ++b) sse_l[i0 + b] = a[b];
+  }
+  for (; i0 < m; ++i0) {
+    double acc = 0.0;
+    for (int32_t k = 0; k < i0; ++k) {
+      const double d = v[k] - avg_l[i0];
+      acc += d * d;
+    }
+    sse_l[i0] = acc;
+  }
+  for (int32_t i = 1; i < m; ++i) {
+    const double size = static_cast<double>(i);
+    sse_l[i] = (sse_l[i] / size) * size;
+  }
+}
+
+// Right sides of cuts i = 1..m-1 of v[0..m): avg_r[i] = mean(v[i..m)),
+// sse_r[i] = var(v[i..m), population) * (m - i). Each side's sum runs from
+// its own first row rightwards, so a block of cuts takes its own first rows
+// one by one and then streams the rows right of the whole block.
+void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r) {
+  int32_t i0 = 1;
+  for (; i0 + kBlock <= m; i0 += kBlock) {
+    double a[kBlock];
+    for (int32_t b = 0; b < kBlock; ++b) a[b] = 0.0;
+    for (int32_t e = i0; e < i0 + kBlock; ++e)
+      for (int32_t b = 0; b <= e - i0; ++b) a[b] += v[e];
+    v2d acc[4];
+    for (int q = 0; q < 4; ++q) acc[q] = load2(a + 2 * q);
+    for (int32_t e = i0 + kBlock; e < m; ++e) {
+      const v2d ve = splat(v[e]);
+      for (int q = 0; q < 4; ++q) acc[q] += ve;
+    }
+    for (int q = 0; q < 4; ++q) store2(avg_r + i0 + 2 * q, acc[q]);
+  }
+  for (; i0 < m; ++i0) {
+    double acc = 0.0;
+    for (int32_t e = i0; e < m; ++e) acc += v[e];
+    avg_r[i0] = acc;
+  }
+  for (int32_t i = 1; i < m; ++i) avg_r[i] = avg_r[i] / static_cast<double>(m - i);
+
+  i0 = 1;
+  for (; i0 + kBlock <= m; i0 += kBlock) {
+    double a[kBlock];
+    for (int32_t b = 0; b < kBlock; ++b) a[b] = 0.0;
+    for (int32_t e = i0; e < i0 + kBlock; ++e)
+      for (int32_t b = 0; b <= e - i0; ++b) {
+        const double d = v[e] - avg_r[i0 + b];
+        a[b] += d * d;
+      }
+    v2d mu[4], acc[4];
+    for (int q = 0; q < 4; ++q) {
+      mu[q] = load2(avg_r + i0 + 2 * q);
+      acc[q] = load2(a + 2 * q);
+    }
+    for (int32_t e = i0 + kBlock; e < m; ++e) {
+      const v2d ve = splat(v[e]);
+      for (int q = 0; q < 4; ++q) {
+        const v2d d = ve - mu[q];
+        acc[q] += d * d;
+      }
+    }
+    for (int q = 0; q < 4; ++q) store2(sse_r + i0 + 2 * q, acc[q]);
+  }
+  for (; i0 < m; ++i0) {
+    double acc = 0.0;
+    for (int32_t e = i0; e < m; ++e) {
+      const double d = v[e] - avg_r[i0];
+      acc += d * d;
+    }
+    sse_r[i0] = acc;
+  }
+  for (int32_t i = 1; i < m; ++i) {
+    const double size = static_cast<double>(m - i);
+    sse_r[i] = (sse_r[i] / size) * size;
+  }
+}
+
+// One side's replacement of y_out by y_in for the cuts i = lo..hi-1, whose
+// side holds r = r_lo + step * (i - lo) rows (step is +1 or -1):
+//   m_n = ((r*m_o - y_out) + y_in) / r
+//   d = y_out - m_o, delta = m_o - m_n, e = y_in - m_n
+//   S_n = (((S_o - d*d) - d*(delta*2)) + (r-1)*(delta*delta)) + e*e
+inline void replace_scalar(double* avg, double* sse, int32_t i, double r, double y_out, double y_in) {
+  const double mo = avg[i];
+  const double mn = ((r * mo - y_out) + y_in) / r;
+  avg[i] = mn;
+  const double d = y_out - mo;
+  const double delta = mo - mn;
+  const double e = y_in - mn;
+  sse[i] = (((sse[i] - d * d) - d * (delta * 2.0)) + (r - 1.0) * (delta * delta)) + e * e;
+}
+
+void replace_value(double* avg, double* sse, int32_t lo, int32_t hi, double r_lo, double step, double y_out,
+                   double y_in) {
+  int32_t i = lo;
+  if (hi - lo >= 2) {
+    const v2d yo = splat(y_out), yi = splat(y_in), two = splat(2.0), one = splat(1.0);
+    v2d r = v2d{r_lo, r_lo + step};
+    const v2d r_step = splat(2.0 * step);
+    for (; i + 2 <= hi; i += 2) {
+      const v2d mo = load2(avg + i);
+      const v2d mn = ((r * mo - yo) + yi) / r;
+      store2(avg + i, mn);
+      const v2d d = yo - mo;
+      const v2d delta = mo - mn;
+      const v2d e = yi - mn;
+      const v2d so = load2(sse + i);
+      store2(sse + i, (((so - d * d) - d * (delta * two)) + (r - one) * (delta * delta)) + e * e);
+      r += r_step;
+    }
+  }
+  for (; i < hi; ++i) replace_scalar(avg, sse, i, r_lo + step * static_cast<double>(i - lo), y_out, y_in);
+}
+
+// First strict minimum with the shared NaN rule: NaN candidates never win,
+// the first non-NaN one is taken, later ones only when strictly smaller; if
+// every candidate is NaN the first position stays.
+struct FirstMin {
+  double best = kNaN;
+  int32_t pos;
+  explicit FirstMin(int32_t first) : pos(first) {}
+  void offer(double c, int32_t k) {
+    if (!(c >= best) && c == c) {
+      best = c;
+      pos = k;
+    }
+  }
+};
+
+// Candidates k = lo..hi-1 with value pen[k + shift] + (sse_l[k] + sse_r[k]).
+inline void scan(FirstMin& fm, const double* pen, int32_t shift, const double* sse_l, const double* sse_r, int32_t lo,
+                 int32_t hi) {
+  for (int32_t k = lo; k < hi; ++k) fm.offer(pen[k + shift] + (sse_l[k] + sse_r[k]), k);
+}
+
+inline double penalty(bool equal) { return kEqualXPenalty * (equal ? 1.0 : 0.0); }
+
+// ---------------------------------------------------------------------------
+// Storage of the scratch arrays: one search over two storages.
+
+// The plain build: each array from the heap, released on every path.
+class HeapStorage {
+public:
+  template <class T>
+  T* take(int32_t count) {
+    blocks_.emplace_back(new unsigned char[static_cast<size_t>(count) * sizeof(T)]);
+    return reinterpret_cast<T*>(blocks_.back().get());
+  }
+
+private:
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+};
+
+// The bounded build: arrays carved one after the other out of the call's
+// work_area, sized by the rows at hand, so a small node touches only the
+// first pages of the block. Nothing is allocated.
+class WorkAreaStorage {
+public:
+  WorkAreaStorage(void* base, size_t bytes) : base_(static_cast<unsigned char*>(base)), bytes_(bytes) {}
+  template <class T>
+  T* take(int32_t count) {
+    const size_t at = (used_ + 15) & ~static_cast<size_t>(15);
+    const size_t need = static_cast<size_t>(count) * sizeof(T);
+    if (at > bytes_ || need > bytes_ - at)
+      raise(ids::input_size, "the work_area of " + std::to_string(bytes_) + " bytes is too small for this input");
+    used_ = at + need;
+    return reinterpret_cast<T*>(base_ + at);
+  }
+
+private:
+  unsigned char* base_;
+  size_t bytes_;
+  size_t used_ = 0;
+};
+
+// Counts bytes instead of handing out memory.
+class SizingStorage {
+public:
+  template <class T>
+  T* take(int32_t count) {
+    used_ = ((used_ + 15) & ~static_cast<size_t>(15)) + static_cast<size_t>(count) * sizeof(T);
+    return nullptr;
+  }
+  size_t used() const { return used_; }
+
+private:
+  size_t used_ = 0;
+};
+
+struct Scratch {
+  double* ys;        // sorted responses, rows 0..n-1
+  double* xs;        // sorted predictor values
+  int32_t* ind;      // ind[r]: input row of sorted row r (0-based)
+  int32_t* sort_tmp;
+  // Per cut i = 1..n-1 (index 0 unused): side means and sums of squared
+  // deviations, carried from one held-out row to the next.
+  double* avg_l;
+  double* avg_r;
+  double* sse_l;
+  double* sse_r;
+  double* pen;  // pen[i]: equal-x penalty of the cut between sorted rows i-1 and i
+  double* gcv;  // squared leave-one-out errors, sorted order
+};
+
+template <class Storage>
+Scratch take_scratch(Storage& st, int32_t n) {
+  Scratch s;
+  s.ys = st.template take<double>(n);
+  s.xs = st.template take<double>(n);
+  s.ind = st.template take<int32_t>(n);
+  s.sort_tmp = st.template take<int32_t>(n);
+  s.avg_l = st.template take<double>(n);
+  s.avg_r = st.template take<double>(n);
+  s.sse_l = st.template take<double>(n);
+  s.sse_r = st.template take<double>(n);
+  s.pen = st.template take<double>(n);
+  s.gcv = st.template take<double>(n);
+  return s;
+}
+
+void check_inputs(const Call& c) {
+  require_same_length(c);
+  require_min_length_at_least_one(static_cast<double>(c.scalar_i32));
+  // The first leave-one-out pass has n - 1 rows and its cuts min_length ..
+  // n - 1 - min_length; with none there is no candidate in any pass.
+  const int64_t n = c.in1.n;
+  if (n - 1 - c.scalar_i32 < c.scalar_i32) raise_no_candidate();
+}
+
+// Threshold, sides and side outputs of the split chosen on all rows.
+void emit_split(const Call& c, Outputs& out, double t, double left_mean, double right_mean) {
+  const int32_t n = c.in1.n;
+  const double* y = c.in1.data;
+  const double* x = c.in2.data;
+  out.set_pair(2, left_mean, right_mean);
+  if (out.wants(3)) out.set_scalar(3, t);
+  if (out.wants(4)) out.set_scalar(4, t);
+  if (!out.wants(5)) return;
+  int32_t n_left = 0, n_right = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    n_left += x[i] < t;
+    n_right += x[i] >= t;
+  }
+  double* yl = out.column(5, n_left);
+  double* yr = out.wants(6) ? out.column(6, n_right) : nullptr;
+  for (int32_t i = 0, a = 0, b = 0; i < n; ++i) {
+    if (x[i] < t) yl[a++] = y[i];
+    if (yr && x[i] >= t) yr[b++] = y[i];
+  }
+  if (out.wants(8)) {
+    threshold_sides(x, n, t, out.logical(7, n), out.logical(8, n));
+  } else if (out.wants(7)) {
+    uint8_t* left = out.logical(7, n);
+    for (int32_t i = 0; i < n; ++i) left[i] = x[i] < t;
+  }
+}
+
+template <class Storage>
+void search(const Call& c, Outputs& out, Storage& st) {
+  const int32_t n = c.in1.n;
+  const int32_t L = c.scalar_i32;
+  const Scratch s = take_scratch(st, n);
+  double* const ys = s.ys;
+  double* const xs = s.xs;
+
+  // Sort the rows by x: stable, NaN last.
+  sort_perm_into(c.in2.data, n, s.ind, s.sort_tmp);
+  for (int32_t r = 0; r < n; ++r) {
+    ys[r] = c.in1.data[s.ind[r]];
+    xs[r] = c.in2.data[s.ind[r]];
+  }
+  s.pen[0] = 0.0;
+  for (int32_t i = 1; i < n; ++i) s.pen[i] = penalty(equal_x(xs[i], xs[i - 1]));
+
+  // Leave-one-out passes over the held-out sorted rows j = 1..n (1-based;
+  // x_j is xs[j-1]). A pass has m = n - 1 rows, cuts 1..m-1 and candidates
+  // L..R.
+  const int32_t m = n - 1;
+  const int32_t R = m - L;
+  double total = 0.0;
+  for (int32_t j = 1; j <= n; ++j) {
+    if (j == 1) {
+      left_from_scratch(ys + 1, m, s.avg_l, s.sse_l);
+      right_from_scratch(ys + 1, m, s.avg_r, s.sse_r);
+    } else {
+      // Position j-1 of the shortened column changes from y_j to y_{j-1}:
+      // it lies right of the cuts i < j-1 and left of the others.
+      const double y_out = ys[j - 1];
+      const double y_in = ys[j - 2];
+      const int32_t split_at = j - 1 < m ? j - 1 : m;  // first cut with the position on its left
+      replace_value(s.avg_r, s.sse_r, 1, split_at, static_cast<double>(m - 1), -1.0, y_out, y_in);
+      replace_value(s.avg_l, s.sse_l, split_at, m, static_cast<double>(split_at), 1.0, y_out, y_in);
+    }
+    // Cut i of this pass lies between shortened rows i and i+1: the sorted
+    // rows i and i+1 below j-1, rows j-1 and j+1 at i = j-1, rows i+1 and
+    // i+2 from j on.
+    FirstMin fm(L);
+    const int32_t below = j - 1 < R + 1 ? j - 1 : R + 1;  // cuts L..below-1 use pen[i]
+    scan(fm, s.pen, 0, s.sse_l, s.sse_r, L, below);
+    int32_t from = below > L ? below : L;
+    if (j - 1 >= L && j - 1 <= R) {
+      const int32_t i = j - 1;
+      fm.offer(penalty(equal_x(xs[j], xs[j - 2])) + (s.sse_l[i] + s.sse_r[i]), i);
+      from = j;
+    }
+    scan(fm, s.pen, 1, s.sse_l, s.sse_r, from, R + 1);
+    const int32_t k = fm.pos;
+    const double xk = k < j ? xs[k - 1] : xs[k];
+    const double xk1 = k + 1 < j ? xs[k] : xs[k + 1];
+    const double t = midpoint(xk, xk1);
+    const double prediction = xs[j - 1] <= t ? s.avg_l[k] : s.avg_r[k];
+    const double err = ys[j - 1] - prediction;
+    const double sq = err * err;
+    s.gcv[j - 1] = sq;
+    total += sq;
+  }
+
+  out.set_scalar(1, total / static_cast<double>(n));
+  if (out.wants(9)) {
+    double* g = out.column(9, n);
+    for (int32_t r = 0; r < n; ++r) g[s.ind[r]] = s.gcv[r];
+  }
+  if (!out.wants(2)) return;
+
+  // The split on all n rows, from scratch.
+  left_from_scratch(ys, n, s.avg_l, s.sse_l);
+  right_from_scratch(ys, n, s.avg_r, s.sse_r);
+  FirstMin fm(L);
+  scan(fm, s.pen, 0, s.sse_l, s.sse_r, L, n - L + 1);
+  const int32_t k = fm.pos;
+  emit_split(c, out, midpoint(xs[k - 1], xs[k]), s.avg_l[k], s.avg_r[k]);
+}
+
+}  // namespace
+
+size_t split_cont_enhanced_work_bytes(int32_t n) {
+  SizingStorage st;
+  take_scratch(st, n);
+  return st.used();
+}
+
+void split_cont_enhanced(const Call& c, Outputs& out) {
+  check_inputs(c);
+  if (c.work_area != nullptr) {
+    WorkAreaStorage st(c.work_area, c.work_area_bytes);
+    search(c, out, st);
+  } else {
+    HeapStorage st;
+    search(c, out, st);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Step-by-step form.
+
+void split_cont_enhanced_reference(const Call& c, Outputs& out) {
+  check_inputs(c);
+  const int32_t n = c.in1.n;
+  const int32_t L = c.scalar_i32;
+  const double dL = static_cast<double>(L);
+
+  // sortrows([y x], 2)
+  const std::vector<int32_t> ind = sortrows_perm(n, {{c.in2.data, false}});
+  std::vector<double> ys(n), xs(n);
+  for (int32_t r = 0; r < n; ++r) {
+    ys[r] = c.in1.data[ind[r]];
+    xs[r] = c.in2.data[ind[r]];
+  }
+
+  const int32_t m = n - 1;
+  const int32_t cuts = m - 1;
+  std::vector<double> sse_l(cuts), sse_r(cuts), avg_l(cuts), avg_r(cuts);
+  std::vector<double> x_removed(m), y_removed(m), gcv(n);
+  double total = 0.0;
+  for (int32_t j = 1; j <= n; ++j) {
+    for (int32_t q = 1, r = 1; r <= n; ++r) {
+      if (r == j) continue;
+      x_removed[q - 1] = xs[r - 1];
+      y_removed[q - 1] = ys[r - 1];
+      ++q;
+    }
+    if (j == 1) {
+      for (int32_t i = 1; i <= cuts; ++i) {
+        sse_l[i - 1] = var(y_removed.data(), i, true) * static_cast<double>(i);
+        sse_r[i - 1] = var(y_removed.data() + i, m - i, true) * static_cast<double>(m - i);
+        avg_l[i - 1] = mean(y_removed.data(), i);
+        avg_r[i - 1] = mean(y_removed.data() + i, m - i);
+      }
+    } else {
+      const double yj = ys[j - 1];
+      const double yj1 = ys[j - 2];
+      for (int32_t i = 1; i <= cuts; ++i) {
+        const bool right = i < j - 1;
+        const double r = right ? static_cast<double>(m - i) : static_cast<double>(i);
+        double& mref = right ? avg_r[i - 1] : avg_l[i - 1];
+        double& sref = right ? sse_r[i - 1] : sse_l[i - 1];
+        const double mo = mref;
+        const double mn = ((r * mo - yj) + yj1) / r;
+        mref = mn;
+        const double d = yj - mo;
+        const double delta = mo - mn;
+        const double e = yj1 - mn;
+        sref = (((sref - d * d) - d * (delta * 2.0)) + (r - 1.0) * (delta * delta)) + e * e;
+      }
+    }
+    std::vector<double> epe(cuts);
+    std::vector<bool> unique_vals(cuts);
+    for (int32_t i = 1; i <= cuts; ++i) {
+      epe[i - 1] = sse_l[i - 1] + sse_r[i - 1];
+      unique_vals[i - 1] = x_removed[i] != x_removed[i - 1];
+    }
+    const int32_t last = int32_round_sat(static_cast<double>(m) - dL);
+    const int32_t count = int32_round_sat(static_cast<double>(last) - dL + 1.0);
+    std::vector<double> cand(count > 0 ? count : 0);
+    for (int32_t p = 1; p <= count; ++p) {
+      const int32_t k = L + p - 1;
+      cand[p - 1] = kEqualXPenalty * (unique_vals[k - 1] ? 0.0 : 1.0) + epe[k - 1];
+    }
+    const Extreme best = first_min(cand.data(), count);
+    const int32_t k = int32_round_sat(static_cast<double>(best.index) + dL - 1.0);
+    const double t = (x_removed[k - 1] + x_removed[k]) / 2.0;
+    const double prediction = xs[j - 1] <= t ? avg_l[k - 1] : avg_r[k - 1];
+    const double err = ys[j - 1] - prediction;
+    gcv[j - 1] = err * err;
+    total += gcv[j - 1];
+  }
+
+  // Full-sample pass.
+  const int32_t full_cuts = n - 1;
+  std::vector<double> fl(full_cuts), fr(full_cuts), ml(full_cuts), mr(full_cuts), cand;
+  for (int32_t i = 1; i <= full_cuts; ++i) {
+    fl[i - 1] = var(ys.data(), i, true) * static_cast<double>(i);
+    fr[i - 1] = var(ys.data() + i, n - i, true) * static_cast<double>(n - i);
+    ml[i - 1] = mean(ys.data(), i);
+    mr[i - 1] = mean(ys.data() + i, n - i);
+  }
+  for (int32_t k = L; k <= n - L; ++k)
+    cand.push_back(kEqualXPenalty * (xs[k] != xs[k - 1] ? 0.0 : 1.0) + (fl[k - 1] + fr[k - 1]));
+  const int32_t k = int32_round_sat(static_cast<double>(first_min(cand.data(), static_cast<int32_t>(cand.size())).index) +
+                                    dL - 1.0);
+  const double t = (xs[k - 1] + xs[k]) / 2.0;
+
+  // Outputs.
+  out.set_scalar(1, total / static_cast<double>(n));
+  out.set_pair(2, ml[k - 1], mr[k - 1]);
+  out.set_scalar(3, t);
+  out.set_scalar(4, t);
+  const double* x = c.in2.data;
+  const double* y = c.in1.data;
+  std::vector<uint8_t> left(n), right(n);
+  std::vector<double> yl, yr;
+  for (int32_t i = 0; i < n; ++i) {
+    left[i] = x[i] < t;
+    right[i] = x[i] >= t;
+    if (left[i]) yl.push_back(y[i]);
+    if (right[i]) yr.push_back(y[i]);
+  }
+  double* o5 = out.column(5, static_cast<int32_t>(yl.size()));
+  for (size_t i = 0; i < yl.size(); ++i) o5[i] = yl[i];
+  double* o6 = out.column(6, static_cast<int32_t>(yr.size()));
+  for (size_t i = 0; i < yr.size(); ++i) o6[i] = yr[i];
+  uint8_t* o7 = out.logical(7, n);
+  uint8_t* o8 = out.logical(8, n);
+  for (int32_t i = 0; i < n; ++i) {
+    o7[i] = left[i];
+    o8[i] = right[i];
+  }
+  // [~, inv] = sort(ind); entry i is the error at sorted position inv(i).
+  std::vector<double> ind_d(n);
+  for (int32_t r = 0; r < n; ++r) ind_d[r] = static_cast<double>(ind[r]);
+  const std::vector<int32_t> inv = sort_perm(ind_d.data(), n);
+  double* o9 = out.column(9, n);
+  for (int32_t i = 0; i < n; ++i) o9[i] = gcv[inv[i]];
+}
+
+}  // namespace splitmex

@@ -1,0 +1,363 @@
+// The exact leave-one-out continuous regression split through its C++
+// entry: hand-derived cases on every storage, the input errors, and the
+// fast form against the step-by-step form on random inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error.hpp"
+#include "regression/split_cont_enhanced.hpp"
+
+namespace splitmex {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr size_t kBoundedWorkArea = 599904;
+const char* const kKinds = "SPSSVVLLV";
+
+using Vec = std::vector<double>;
+using Flags = std::vector<uint8_t>;
+
+struct Result {
+  double loss = 0, t = 0, t_right = 0;
+  Vec sides, y_left, y_right, gcv;
+  Flags left, right;
+};
+
+Result collect(const Outputs& out) {
+  Result r;
+  r.loss = out.at(1).scalar;
+  const auto& p = out.at(2).real();
+  r.sides.assign(p.data(), p.data() + p.size());
+  r.t = out.at(3).scalar;
+  r.t_right = out.at(4).scalar;
+  const auto& yl = out.at(5).real();
+  r.y_left.assign(yl.data(), yl.data() + yl.size());
+  const auto& yr = out.at(6).real();
+  r.y_right.assign(yr.data(), yr.data() + yr.size());
+  const auto& l = out.at(7).flags();
+  r.left.assign(l.data(), l.data() + l.size());
+  const auto& rr = out.at(8).flags();
+  r.right.assign(rr.data(), rr.data() + rr.size());
+  const auto& g = out.at(9).real();
+  r.gcv.assign(g.data(), g.data() + g.size());
+  return r;
+}
+
+// The three ways of running the search: the plain build (scratch on the
+// heap), the bounded build (scratch in a zeroed work_area of its declared
+// size) and the step-by-step form.
+enum class Engine { heap, work_area, reference };
+const Engine kEngines[] = {Engine::heap, Engine::work_area, Engine::reference};
+const char* name(Engine e) { return e == Engine::heap ? "heap" : e == Engine::work_area ? "work_area" : "reference"; }
+
+Result run(Engine e, const Vec& y, const Vec& x, int32_t min_length, int wanted = 9) {
+  Call c;
+  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
+  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
+  c.scalar_i32 = min_length;
+  c.scalar = min_length;
+  c.wanted = wanted;
+  std::vector<unsigned char> block;
+  if (e == Engine::work_area) {
+    block.assign(kBoundedWorkArea, 0);
+    c.work_area = block.data();
+    c.work_area_bytes = block.size();
+  }
+  Outputs out(kKinds, wanted);
+  if (e == Engine::reference)
+    split_cont_enhanced_reference(c, out);
+  else
+    split_cont_enhanced(c, out);
+  return collect(out);
+}
+
+// Same bits, or NaN on both sides.
+bool same(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return true;
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool same(const Vec& a, const Vec& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same(a[i], b[i])) return false;
+  return true;
+}
+
+std::string show(const Vec& v) {
+  std::string s = "[";
+  for (double d : v) s += std::to_string(d) + " ";
+  return s + "]";
+}
+
+void expect_same(const Result& a, const Result& b, const std::string& what) {
+  EXPECT_TRUE(same(a.loss, b.loss)) << what << ": loss " << a.loss << " vs " << b.loss;
+  EXPECT_TRUE(same(a.sides, b.sides)) << what << ": side_values " << show(a.sides) << " vs " << show(b.sides);
+  EXPECT_TRUE(same(a.t, b.t)) << what << ": threshold " << a.t << " vs " << b.t;
+  EXPECT_TRUE(same(a.t_right, b.t_right)) << what;
+  EXPECT_TRUE(same(a.y_left, b.y_left)) << what << ": y_left";
+  EXPECT_TRUE(same(a.y_right, b.y_right)) << what << ": y_right";
+  EXPECT_EQ(a.left, b.left) << what << ": left_ind";
+  EXPECT_EQ(a.right, b.right) << what << ": right_ind";
+  EXPECT_TRUE(same(a.gcv, b.gcv)) << what << ": GCV_vec " << show(a.gcv) << " vs " << show(b.gcv);
+}
+
+// ---------------------------------------------------------------------------
+// Hand-derived cases: every output exact, on every engine.
+
+struct Case {
+  const char* label;
+  Vec y, x;
+  int32_t min_length;
+  Result want;
+};
+
+std::vector<Case> hand_cases() {
+  std::vector<Case> cases;
+  {
+    // Eight rows, two per side at least.
+    Case c{"eight_rows", {3, 1, 4, 1, 5, 9, 2, 6}, {0.5, 0.1, 0.9, 0.2, 0.4, 0.8, 0.3, 0.7}, 2, {}};
+    c.want.loss = 239.0 / 32.0;
+    c.want.sides = {4.0 / 3.0, 5.4};
+    c.want.t = c.want.t_right = 0.35;
+    c.want.y_left = {1, 1, 2};
+    c.want.y_right = {3, 4, 5, 9, 6};
+    c.want.left = {0, 1, 0, 1, 0, 0, 1, 0};
+    c.want.right = {1, 0, 1, 0, 1, 1, 0, 1};
+    c.want.gcv = {9, 49.0 / 16, 12.25, 49.0 / 16, 169.0 / 16, 20.25, 1, 9.0 / 16};
+    cases.push_back(c);
+  }
+  {
+    // Every cut penalised: the smallest sum of squares still decides (cut 2
+    // of the full sample, first of two equal values); the threshold is the
+    // common x, so no row is left of it. Passes without rows 1..5 choose
+    // cuts 2, 1, 2, 3, 2 and predict 2.5, 1, 1.5, 2, 1.5 (left: x <= t).
+    Case c{"all_x_equal", {1, 2, 3, 4, 5}, {7, 7, 7, 7, 7}, 1, {}};
+    c.want.loss = 4.35;
+    c.want.sides = {1.5, 4};
+    c.want.t = c.want.t_right = 7;
+    c.want.y_left = {};
+    c.want.y_right = {1, 2, 3, 4, 5};
+    c.want.left = {0, 0, 0, 0, 0};
+    c.want.right = {1, 1, 1, 1, 1};
+    c.want.gcv = {2.25, 1, 2.25, 4, 12.25};
+    cases.push_back(c);
+  }
+  {
+    // n = 2 min_length + 1: one candidate per pass. Sorted rows (x, y):
+    // (1,1) (2,2) (3,10). Without row 1 the cut is at 2.5 and x = 1 goes
+    // left (mean 2); without row 2 the threshold is (1+3)/2 = 2 = its own x,
+    // which goes left (mean 1); without row 3 it is 1.5 and x = 3 goes right
+    // (mean 2). The full sample takes cut 2 (sum of squares 0.5 < 32).
+    Case c{"one_candidate_per_pass", {10, 1, 2}, {3, 1, 2}, 1, {}};
+    c.want.loss = 22;
+    c.want.sides = {1.5, 10};
+    c.want.t = c.want.t_right = 2.5;
+    c.want.y_left = {1, 2};
+    c.want.y_right = {10};
+    c.want.left = {0, 1, 1};
+    c.want.right = {1, 0, 0};
+    c.want.gcv = {64, 1, 1};
+    cases.push_back(c);
+  }
+  {
+    // A penalised cut wins when it is a pass's only candidate, and loses to
+    // an unpenalised one on all rows. Sorted rows (x, y), ties in input
+    // order: (0,0) (1,8) (1,4) (2,0) (4,12); min_length 2, so each pass has
+    // the one candidate cut 2:
+    //   without (0,0):  t = (1+2)/2 = 1.5, x = 0 left,  mean (8+4)/2  = 6  -> 36
+    //   without (1,8):  t = 1.5,           x = 1 left,  mean (0+4)/2  = 2  -> 36
+    //   without (1,4):  t = 1.5,           x = 1 left,  mean (0+8)/2  = 4  -> 0
+    //   without (2,0):  t = (1+1)/2 = 1,   x = 2 right, mean (4+12)/2 = 8  -> 64
+    //   without (4,12): t = 1,             x = 4 right, mean (4+0)/2  = 2  -> 100
+    // All rows: cut 2 (x 1|1) is penalised, cut 3 has 32 + 72, so t = 1.5.
+    Case c{"penalised_only_candidate", {8, 0, 12, 4, 0}, {1, 2, 4, 1, 0}, 2, {}};
+    c.want.loss = 236.0 / 5;
+    c.want.sides = {4, 6};
+    c.want.t = c.want.t_right = 1.5;
+    c.want.y_left = {8, 4, 0};
+    c.want.y_right = {0, 12};
+    c.want.left = {1, 0, 0, 1, 1};
+    c.want.right = {0, 1, 1, 0, 0};
+    c.want.gcv = {36, 64, 100, 0, 36};
+    cases.push_back(c);
+  }
+  {
+    // NaN x sorts last; the cut between 2 and NaN is not penalised and wins
+    // on all rows (sum of squares 0 against 5000), so the threshold is NaN
+    // and no row is on either side. Sorted rows (1,0) (2,0) (NaN,100):
+    // without row 1 or 2 the only cut is again 2|NaN, t = NaN, and the row
+    // goes right (mean 100); without row 3, t = 1.5 and x = NaN goes right
+    // (mean 0).
+    Case c{"nan_x_last", {100, 0, 0}, {kNaN, 1, 2}, 1, {}};
+    c.want.loss = 10000;
+    c.want.sides = {0, 100};
+    c.want.t = c.want.t_right = kNaN;
+    c.want.y_left = {};
+    c.want.y_right = {};
+    c.want.left = {0, 0, 0};
+    c.want.right = {0, 0, 0};
+    c.want.gcv = {10000, 10000, 10000};
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(SplitContEnhanced, HandDerivedCasesOnEveryEngine) {
+  for (const Case& c : hand_cases())
+    for (Engine e : kEngines) expect_same(run(e, c.y, c.x, c.min_length), c.want, std::string(c.label) + "/" + name(e));
+}
+
+TEST(SplitContEnhanced, NonFiniteResponsesAreNotRefused) {
+  const Vec x = {1, 2, 3, 4, 5, 6};
+  for (double bad : {kNaN, kInf, -kInf}) {
+    const Vec y = {1, 2, bad, 4, 5, 6};
+    for (Engine e : kEngines) {
+      const Result r = run(e, y, x, 1);
+      EXPECT_FALSE(std::isfinite(r.loss)) << name(e) << " y3 = " << bad;
+      // The held-out row's own error involves its non-finite response.
+      EXPECT_FALSE(std::isfinite(r.gcv[2])) << name(e);
+      ASSERT_EQ(r.left.size(), 6u);
+    }
+  }
+}
+
+TEST(SplitContEnhanced, OnlyWantedOutputsAreMade) {
+  const Vec y = {3, 1, 4, 1, 5, 9, 2, 6};
+  const Vec x = {0.5, 0.1, 0.9, 0.2, 0.4, 0.8, 0.3, 0.7};
+  const Result full = run(Engine::heap, y, x, 2);
+  for (int wanted = 1; wanted <= 9; ++wanted) {
+    const Result r = run(Engine::work_area, y, x, 2, wanted);
+    EXPECT_EQ(r.loss, full.loss) << wanted;
+    if (wanted >= 2) {
+      EXPECT_EQ(r.sides, full.sides) << wanted;
+    }
+    if (wanted >= 7) {
+      EXPECT_EQ(r.left, full.left) << wanted;
+    }
+    if (wanted == 9) {
+      EXPECT_EQ(r.gcv, full.gcv);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Errors.
+
+TEST(SplitContEnhanced, InputErrors) {
+  struct Bad {
+    const char* label;
+    Vec y, x;
+    int32_t min_length;
+    const char* id;
+  };
+  const Bad cases[] = {
+      {"lengths differ", {1, 2, 3, 4, 5}, {1, 2, 3, 4}, 1, ids::length_mismatch},
+      {"min_length 0", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 0, ids::min_length},
+      {"min_length negative", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, -3, ids::min_length},
+      {"empty", {}, {}, 1, ids::no_candidate},
+      {"one row", {1}, {1}, 1, ids::no_candidate},
+      {"two rows", {1, 2}, {1, 2}, 1, ids::no_candidate},
+      {"n = 2 min_length", {1, 2, 3, 4}, {1, 2, 3, 4}, 2, ids::no_candidate},
+      {"min_length at the int32 top", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 2147483647, ids::no_candidate},
+  };
+  for (const Bad& b : cases)
+    for (Engine e : kEngines) {
+      try {
+        run(e, b.y, b.x, b.min_length);
+        ADD_FAILURE() << b.label << "/" << name(e) << ": no error";
+      } catch (const Error& err) {
+        EXPECT_STREQ(err.id(), b.id) << b.label << "/" << name(e) << ": " << err.what();
+      }
+    }
+}
+
+TEST(SplitContEnhanced, WorkAreaTooSmallIsRefusedNotOverrun) {
+  const Vec y = {3, 1, 4, 1, 5, 9, 2, 6};
+  const Vec x = {0.5, 0.1, 0.9, 0.2, 0.4, 0.8, 0.3, 0.7};
+  const size_t need = split_cont_enhanced_work_bytes(8);
+  std::vector<unsigned char> block(need + 64, 0xA5);
+  Call c;
+  c.in1 = {y.data(), 8, nullptr};
+  c.in2 = {x.data(), 8, nullptr};
+  c.scalar_i32 = 2;
+  c.work_area = block.data();
+  c.work_area_bytes = need - 1;
+  Outputs out(kKinds);
+  try {
+    split_cont_enhanced(c, out);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& err) {
+    EXPECT_STREQ(err.id(), ids::input_size);
+  }
+  c.work_area_bytes = need;
+  split_cont_enhanced(c, out);
+  EXPECT_EQ(out.at(1).scalar, 239.0 / 32.0);
+  for (size_t i = need; i < block.size(); ++i) ASSERT_EQ(block[i], 0xA5) << "byte " << i << " past the scratch";
+}
+
+TEST(SplitContEnhanced, BoundedWorkAreaHoldsTheLargestInput) {
+  EXPECT_LE(split_cont_enhanced_work_bytes(5000), kBoundedWorkArea);
+  std::mt19937_64 rng(7);
+  std::normal_distribution<double> g;
+  Vec y(5000), x(5000);
+  for (int i = 0; i < 5000; ++i) {
+    y[i] = g(rng);
+    x[i] = std::round(g(rng) * 100) / 100;  // many ties
+  }
+  expect_same(run(Engine::work_area, y, x, 25), run(Engine::heap, y, x, 25), "n = 5000");
+}
+
+// ---------------------------------------------------------------------------
+// The fast form against the step-by-step form.
+
+Vec random_column(std::mt19937_64& rng, int n, int style) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::uniform_int_distribution<int> small(0, 6);
+  Vec v(n);
+  for (int i = 0; i < n; ++i) {
+    switch (style) {
+      case 0: v[i] = u(rng); break;                            // continuous
+      case 1: v[i] = small(rng); break;                        // few values, many ties
+      case 2: v[i] = 1e8 + u(rng); break;                      // large offset: the updates round
+      case 3: v[i] = small(rng) == 0 ? -0.0 : small(rng) * 0.1; break;  // -0 and +0 among inexact tenths
+      default: v[i] = u(rng) * std::pow(10.0, small(rng) * 3 - 6); break;  // mixed magnitudes
+    }
+  }
+  return v;
+}
+
+TEST(SplitContEnhanced, FastFormMatchesStepByStepForm) {
+  std::mt19937_64 rng(20261221);
+  std::uniform_int_distribution<int> style(0, 4), coin(0, 9);
+  int checked = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int n = 3 + static_cast<int>(rng() % (trial < 300 ? 40 : 260));
+    const int max_length = (n - 1) / 2 < 6 ? (n - 1) / 2 : 6;
+    const int32_t min_length = 1 + static_cast<int32_t>(rng() % max_length);
+    Vec y = random_column(rng, n, style(rng));
+    Vec x = random_column(rng, n, style(rng));
+    if (coin(rng) == 0) x[rng() % n] = kNaN;
+    if (coin(rng) == 0) x[rng() % n] = kNaN;
+    if (coin(rng) == 0) y[rng() % n] = coin(rng) < 5 ? kNaN : kInf;
+    const std::string what = "trial " + std::to_string(trial) + " n " + std::to_string(n) + " min_length " +
+                             std::to_string(min_length);
+    const Result want = run(Engine::reference, y, x, min_length);
+    expect_same(run(Engine::heap, y, x, min_length), want, what + " heap");
+    expect_same(run(Engine::work_area, y, x, min_length), want, what + " work_area");
+    ++checked;
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(checked, 400);
+}
+
+}  // namespace
+}  // namespace splitmex
