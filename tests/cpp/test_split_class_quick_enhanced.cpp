@@ -264,8 +264,12 @@ int differential(uint32_t seed, int trials) {
   int splits = 0;
   const double mls[] = {-3, 0, 1, 2, 3, 5};
   for (int t = 0; t < trials; ++t) {
-    const int n = 2 + static_cast<int>(rng() % 40);
-    const int values = 1 + static_cast<int>(rng() % 9);
+    // Some nodes with large categories, whose count-times-mean products are
+    // not all whole numbers (as 23 * (13 / 23)), so the order of the terms of
+    // S shows in its last bits.
+    const bool large = rng() % 4 == 0;
+    const int n = large ? 20 + static_cast<int>(rng() % 280) : 2 + static_cast<int>(rng() % 40);
+    const int values = 1 + static_cast<int>(rng() % (large ? 5 : 9));
     // Mostly balanced nodes, some nearly or wholly of one class.
     const double p_plus = (rng() % 4 == 0) ? (rng() % 2 ? 1.0 : 0.9) : 0.2 + 0.6 * (rng() % 100) / 100.0;
     const bool with_nan = rng() % 8 == 0;
