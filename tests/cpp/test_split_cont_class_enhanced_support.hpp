@@ -65,23 +65,29 @@ inline ::testing::AssertionResult same_vector(const std::vector<double>& a, cons
   return ::testing::AssertionSuccess();
 }
 
-// Outputs 1..last (all by default) of two runs, bit for bit (the matrix with
-// its shape).
+// Output k of two runs, bit for bit (a matrix with its shape).
+inline ::testing::AssertionResult same_output(const Outputs& a, const Outputs& b, int k) {
+  const char kind = a.kind(k);
+  if (kind == 'S') {
+    if (!same_bits(a.at(k).scalar, b.at(k).scalar))
+      return ::testing::AssertionFailure() << "output " << k << ": " << a.at(k).scalar << " vs " << b.at(k).scalar;
+  } else if (kind == 'L') {
+    if (flags(a, k) != flags(b, k)) return ::testing::AssertionFailure() << "output " << k << " differs";
+  } else {
+    if (a.at(k).real().rows() != b.at(k).real().rows() || a.at(k).real().cols() != b.at(k).real().cols())
+      return ::testing::AssertionFailure() << "output " << k << ": shapes differ";
+    auto r = same_vector(col(a, k), col(b, k));
+    if (!r) return ::testing::AssertionFailure() << "output " << k << ": " << r.message();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Outputs 1..last (all by default) of two runs, bit for bit.
 inline ::testing::AssertionResult same_outputs(const Outputs& a, const Outputs& b, int last = 0) {
   if (last <= 0) last = a.count();
   for (int k = 1; k <= last; ++k) {
-    const char kind = a.kind(k);
-    if (kind == 'S') {
-      if (!same_bits(a.at(k).scalar, b.at(k).scalar))
-        return ::testing::AssertionFailure() << "output " << k << ": " << a.at(k).scalar << " vs " << b.at(k).scalar;
-    } else if (kind == 'L') {
-      if (flags(a, k) != flags(b, k)) return ::testing::AssertionFailure() << "output " << k << " differs";
-    } else {
-      if (a.at(k).real().rows() != b.at(k).real().rows() || a.at(k).real().cols() != b.at(k).real().cols())
-        return ::testing::AssertionFailure() << "output " << k << ": shapes differ";
-      auto r = same_vector(col(a, k), col(b, k));
-      if (!r) return ::testing::AssertionFailure() << "output " << k << ": " << r.message();
-    }
+    auto r = same_output(a, b, k);
+    if (!r) return r;
   }
   return ::testing::AssertionSuccess();
 }
