@@ -1,0 +1,104 @@
+% split_cont_enhanced_ext and split_cont_enhanced_ext_bounded, called as a
+% user would.
+
+mods = {@split_cont_enhanced_ext, @split_cont_enhanced_ext_bounded};
+bits = @(v) typecast(double(v(:)), 'uint64');
+same = @(a, b) isequal(size(a), size(b)) && strcmp(class(a), class(b)) && isequal(bits(a), bits(b));
+
+% Hand-derived cases: y, x, min_length, then the outputs (the threshold once).
+cases = {
+  % eight rows, two per side at least
+  [3; 1; 4; 1; 5; 9; 2; 6], [0.5; 0.1; 0.9; 0.2; 0.4; 0.8; 0.3; 0.7], 2, ...
+    239/32, [4/3; 5.4], 0.35, [1; 1; 2], [3; 4; 5; 9; 6], logical([0; 1; 0; 1; 0; 0; 1; 0]), ...
+    logical([1; 0; 1; 0; 1; 1; 0; 1]), [9; 49/16; 12.25; 49/16; 169/16; 20.25; 1; 9/16]
+  % all x equal: every cut penalised, the smallest sum of squares decides;
+  % the threshold is the common x and every row is right of it
+  [1; 2; 3; 4; 5], [7; 7; 7; 7; 7], 1, ...
+    4.35, [1.5; 4], 7, zeros(0, 1), [1; 2; 3; 4; 5], false(5, 1), true(5, 1), [2.25; 1; 2.25; 4; 12.25]
+  % n = 2 min_length + 1, one candidate per pass; without the row at x = 2
+  % the threshold is (1+3)/2 = 2 and the held-out row goes left (error 1)
+  [10; 1; 2], [3; 1; 2], 1, ...
+    22, [1.5; 10], 2.5, [1; 2], 10, logical([0; 1; 1]), logical([1; 0; 0]), [64; 1; 1]
+  % NaN x sorts last; the cut 2|NaN wins, the threshold is NaN, no row is on
+  % either side, and every held-out row of a NaN-threshold pass goes right
+  [100; 0; 0], [NaN; 1; 2], 1, ...
+    10000, [0; 100], NaN, zeros(0, 1), zeros(0, 1), false(3, 1), false(3, 1), [10000; 10000; 10000]
+};
+for m = 1:numel(mods)
+  f = mods{m};
+  for k = 1:rows(cases)
+    [y, x, L, w_loss, w_sides, w_t, w_yl, w_yr, w_left, w_right, w_gcv] = cases{k, :};
+    [loss, sides, t, t2, yl, yr, li, ri, gcv] = f(y, x, int32(L));
+    what = sprintf('%s, case %d', func2str(f), k);
+    assert(same(loss, w_loss), [what ': split_loss']);
+    assert(same(sides, w_sides), [what ': side_values']);
+    assert(same(t, w_t) && same(t2, w_t), [what ': thresholds']);
+    assert(same(yl, w_yl), [what ': y_left']);
+    assert(same(yr, w_yr), [what ': y_right']);
+    assert(isequal(li, w_left) && islogical(li), [what ': left_ind']);
+    assert(isequal(ri, w_right) && islogical(ri), [what ': right_ind']);
+    assert(same(gcv, w_gcv), [what ': GCV_vec']);
+  end
+  % One output asked for: the loss alone.
+  assert(same(f([3; 1; 4; 1; 5; 9; 2; 6], [0.5; 0.1; 0.9; 0.2; 0.4; 0.8; 0.3; 0.7], int32(2)), 239/32));
+  % A NaN response is not refused; it makes the loss NaN.
+  assert(isnan(f([1; 2; NaN; 4; 5], (1:5)', int32(1))));
+end
+
+% Errors: the module refuses what it cannot index or split.
+for m = 1:numel(mods)
+  f = mods{m};
+  expect_error(@() f((1:5)', (1:4)', int32(1)), 'splitmex:lengthMismatch');
+  expect_error(@() f((1:5)', (1:5)', int32(0)), 'splitmex:minLength');
+  expect_error(@() f((1:5)', (1:5)', int32(-2)), 'splitmex:minLength');
+  expect_error(@() f((1:4)', (1:4)', int32(2)), 'Coder:toolbox:eml_min_or_max_varDimZero');
+  expect_error(@() f([1; 2], [1; 2], int32(1)), 'Coder:toolbox:eml_min_or_max_varDimZero');
+  expect_error(@() f(zeros(0, 1), zeros(0, 1), int32(1)), 'Coder:toolbox:eml_min_or_max_varDimZero');
+  expect_error(@() f((1:5)', (1:5)', 2), 'splitmex:inputClass');
+  % The module still works after a failed call.
+  assert(same(f([10; 1; 2], [3; 1; 2], int32(1)), 22));
+end
+
+% The bound: 5000 rows are accepted by the bounded build, 5001 refused;
+% the plain build takes both.
+rand('seed', 3);
+y = randn(5001, 1);
+x = round(randn(5001, 1) * 50) / 50;
+[l1, s1, t1] = split_cont_enhanced_ext_bounded(y(1:5000), x(1:5000), int32(10));
+[l2, s2, t2] = split_cont_enhanced_ext(y(1:5000), x(1:5000), int32(10));
+assert(same(l1, l2) && same(s1, s2) && same(t1, t2));
+expect_error(@() split_cont_enhanced_ext_bounded(y, x, int32(10)), 'splitmex:inputSize');
+assert(isfinite(split_cont_enhanced_ext(y, x, int32(10))));
+
+% Both builds give the same bits on the same random inputs, ties, NaN x and
+% large offsets included.
+for trial = 1:40
+  n = 3 + floor(rand() * 300);
+  L = 1 + floor(rand() * min(6, floor((n - 1) / 2)));
+  y = randn(n, 1);
+  if mod(trial, 3) == 0
+    y = y + 1e8;
+  end
+  x = randn(n, 1);
+  if mod(trial, 2) == 0
+    x = round(x * 3);
+  end
+  if mod(trial, 5) == 0
+    x(ceil(rand() * n)) = NaN;
+  end
+  a = cell(1, 9);
+  b = cell(1, 9);
+  [a{:}] = split_cont_enhanced_ext(y, x, int32(L));
+  [b{:}] = split_cont_enhanced_ext_bounded(y, x, int32(L));
+  for k = 1:9
+    assert(same(a{k}, b{k}), sprintf('trial %d (n %d, min_length %d): output %d differs', trial, n, L, k));
+  end
+  % The loss is the total of the squared errors taken in sorted-x order
+  % (stable, NaN last), divided by n; GCV_vec holds them in input order.
+  [~, ind] = sort(x);
+  total = 0;
+  for v = a{9}(ind)'
+    total = total + v;
+  end
+  assert(numel(a{9}) == n && all(isfinite(a{9})) && same(a{1}, total / n), sprintf('trial %d: loss', trial));
+end
