@@ -1,0 +1,80 @@
+// The exact leave-one-out continuous regression split on its C++ entry, in
+// the plain build (scratch on the heap) and the bounded build (scratch in a
+// zeroed work_area of the declared size, taken per call as the frame does).
+// Counters: time per held-out row x cut update (n passes x n - 2 cuts).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "regression/split_cont_enhanced.hpp"
+
+namespace {
+
+constexpr size_t kWorkArea = 599904;
+
+struct Input {
+  std::vector<double> y, x;
+};
+
+Input make_input(int n) {
+  std::mt19937_64 rng(42);
+  std::normal_distribution<double> g;
+  Input in{std::vector<double>(n), std::vector<double>(n)};
+  for (int i = 0; i < n; ++i) {
+    in.y[i] = g(rng);
+    in.x[i] = g(rng);
+  }
+  return in;
+}
+
+void run(benchmark::State& state, bool bounded) {
+  const int n = static_cast<int>(state.range(0));
+  const Input in = make_input(n);
+  splitmex::Call c;
+  c.in1 = {in.y.data(), n, nullptr};
+  c.in2 = {in.x.data(), n, nullptr};
+  c.scalar_i32 = 5;
+  c.scalar = 5;
+  c.wanted = 9;
+  for (auto _ : state) {
+    void* block = nullptr;
+    if (bounded) {
+      block = std::calloc(1, kWorkArea);
+      c.work_area = block;
+      c.work_area_bytes = kWorkArea;
+    }
+    splitmex::Outputs out("SPSSVVLLV", 9);
+    splitmex::split_cont_enhanced(c, out);
+    benchmark::DoNotOptimize(out.at(1).scalar);
+    std::free(block);
+  }
+  const double updates = static_cast<double>(n) * static_cast<double>(n - 2);
+  state.counters["ns_per_update"] =
+      benchmark::Counter(updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_split_cont_enhanced(benchmark::State& state) { run(state, false); }
+void BM_split_cont_enhanced_bounded(benchmark::State& state) { run(state, true); }
+
+// The step-by-step form, for scale.
+void BM_split_cont_enhanced_reference(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Input in = make_input(n);
+  splitmex::Call c;
+  c.in1 = {in.y.data(), n, nullptr};
+  c.in2 = {in.x.data(), n, nullptr};
+  c.scalar_i32 = 5;
+  for (auto _ : state) {
+    splitmex::Outputs out("SPSSVVLLV", 9);
+    splitmex::split_cont_enhanced_reference(c, out);
+    benchmark::DoNotOptimize(out.at(1).scalar);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_split_cont_enhanced)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_cont_enhanced_bounded)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_cont_enhanced_reference)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
