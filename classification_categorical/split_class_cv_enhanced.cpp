@@ -32,9 +32,8 @@ void split_class_cv_enhanced(const Call& c, Outputs& out) {
   // 2^(K-1) - 1 groupings, numbered by their binary code.
   const double G = std::trunc((std::pow(2.0, static_cast<double>(K)) - 2.0) / 2.0);
   const EveryGrouping cand{static_cast<int64_t>(G)};
-  Extreme best{};
-  const std::vector<double> cv_vec = score_candidates(t, min_length, cand, best);
-  fill_grouping_outputs(t, next_perm(static_cast<double>(best.index), K), cv_vec, best, out);
+  const Extreme best = score_candidates(t, min_length, cand, out);
+  fill_grouping_outputs(t, next_perm(static_cast<double>(best.index), K), best, out);
 }
 
 }  // namespace splitmex

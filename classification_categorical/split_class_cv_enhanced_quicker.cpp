@@ -85,9 +85,8 @@ void split_class_cv_enhanced_quicker(const Call& c, Outputs& out) {
   }
 
   const GroupingList cand{codes.data(), static_cast<int64_t>(codes.size())};
-  Extreme best{};
-  const std::vector<double> cv_vec = score_candidates(t, min_length, cand, best);
-  fill_grouping_outputs(t, next_perm(static_cast<double>(codes[best.index - 1]), K), cv_vec, best, out);
+  const Extreme best = score_candidates(t, min_length, cand, out);
+  fill_grouping_outputs(t, next_perm(static_cast<double>(codes[best.index - 1]), K), best, out);
 
   if (out.wants(10)) {
     const int32_t G = static_cast<int32_t>(codes.size());

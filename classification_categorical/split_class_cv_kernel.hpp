@@ -285,10 +285,10 @@ void loo_loss_sums(const CategoryTable& t, int32_t min_length, const Candidates&
   }
 }
 
-// Outputs 1 to 9 for the chosen grouping: perm holds its side flags
-// (1 = right) in category order, cv_vec the mean loss of every candidate.
-inline void fill_grouping_outputs(const CategoryTable& t, const std::vector<double>& perm, const std::vector<double>& cv_vec,
-                                  const Extreme& best, Outputs& out) {
+// Outputs 1 to 8 for the chosen grouping: perm holds its side flags
+// (1 = right) in category order. Output 9 is filled by score_candidates.
+inline void fill_grouping_outputs(const CategoryTable& t, const std::vector<double>& perm, const Extreme& best,
+                                  Outputs& out) {
   const int32_t K = t.K;
   out.set_scalar(1, best.value);
 
@@ -326,21 +326,25 @@ inline void fill_grouping_outputs(const CategoryTable& t, const std::vector<doub
     if (right_ind[r] > 0.0) yr[b++] = t.y[r];
   }
 
-  if (out.wants(9)) {
-    double* cv = out.column(9, static_cast<int32_t>(cv_vec.size()));
-    for (size_t k = 0; k < cv_vec.size(); ++k) cv[k] = cv_vec[k];
-  }
 }
 
-// The mean loss of each candidate and the first smallest.
+// The mean loss of each candidate, straight into output 9 when it is wanted
+// (else into a scratch column), and the first smallest.
 template <class Candidates>
-std::vector<double> score_candidates(const CategoryTable& t, int32_t min_length, const Candidates& cand, Extreme& best) {
-  std::vector<double> cv_vec(static_cast<size_t>(cand.count));
-  loo_loss_sums(t, min_length, cand, cv_vec.data());
+Extreme score_candidates(const CategoryTable& t, int32_t min_length, const Candidates& cand, Outputs& out) {
+  const int32_t G = static_cast<int32_t>(cand.count);
+  std::vector<double> scratch;
+  double* cv_vec = nullptr;
+  if (out.wants(9)) {
+    cv_vec = out.column(9, G);
+  } else {
+    scratch.resize(static_cast<size_t>(G));
+    cv_vec = scratch.data();
+  }
+  loo_loss_sums(t, min_length, cand, cv_vec);
   const double n = static_cast<double>(t.n);
-  for (double& v : cv_vec) v = v / n;
-  best = first_min(cv_vec.data(), static_cast<int32_t>(cv_vec.size()));
-  return cv_vec;
+  for (int32_t k = 0; k < G; ++k) cv_vec[k] = cv_vec[k] / n;
+  return first_min(cv_vec, G);
 }
 
 // The entry guard shared by both searches: two categories at least, at most

@@ -20,12 +20,12 @@ const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::nan("");
 using Vec = std::vector<double>;
 
-Outputs run(Entry f, const std::string& kinds, const Vec& y, const Vec& x, int32_t ml) {
+Outputs run(Entry f, const std::string& kinds, const Vec& y, const Vec& x, int32_t ml, int wanted = -1) {
   Call c;
   c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
   c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
   c.scalar_i32 = ml;
-  c.wanted = static_cast<int>(kinds.size());
+  c.wanted = wanted < 1 ? static_cast<int>(kinds.size()) : wanted;
   Outputs out(kinds, c.wanted);
   f(c, out);
   return out;
@@ -128,6 +128,13 @@ TEST(SplitClassCvEnhanced, ThreeCategoryNodeInAnyInputOrder) {
     EXPECT_EQ(col(out, 8), (Vec{0, 0, 1, 1, 1, 1, 1}));
     EXPECT_EQ(col(out, 9), (Vec{2.0 / 7, 1.0, 1.0 / 7}));
   }
+}
+
+TEST(SplitClassCvEnhanced, LossWithoutTheCandidateColumn) {
+  // Asked for the loss alone, both searches still score every candidate.
+  const Vec y{1, 1, -1, -1, 1, -1, -1}, x{1, 1, 2, 2, 2, 3, 3};
+  EXPECT_EQ(run(split_class_cv_enhanced, "SVVVVVVVV", y, x, 1, 1).at(1).scalar, 1.0 / 7);
+  EXPECT_EQ(run(split_class_cv_enhanced_quicker, "SVVVVVVVVM", y, x, 1, 1).at(1).scalar, 1.0 / 7);
 }
 
 TEST(SplitClassCvEnhanced, InadmissibleCandidatesAndFallbackPrediction) {

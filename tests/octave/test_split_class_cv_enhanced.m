@@ -213,6 +213,8 @@ o2 = cell(1, 9);
 [o2{:}] = split_class_cv_enhanced_ext([-1; -1; 1; 1; -1; 1; -1], [3; 2; 1; 2; 3; 1; 2], int32(1));
 assert(isequal(o2, o));
 
+assert(split_class_cv_enhanced_ext(y, x, int32(1)) == 1/7);   % the loss alone
+assert(split_class_cv_enhanced_quicker_ext(y, x, int32(1)) == 1/7);
 q = cell(1, 10);
 [q{:}] = split_class_cv_enhanced_quicker_ext(y, x, int32(1));
 assert(isequal(q, {1/7, [-1; 1], [2; 3], 1, [-1; -1; 1; -1; -1], [1; 1], ...
