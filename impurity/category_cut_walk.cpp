@@ -1,30 +1,12 @@
 #include "impurity/category_cut_walk.hpp"
 
-#include <algorithm>
 #include <cmath>
+
+#include "common/radix_sortrows.hpp"
+#include "common/sort_key.hpp"
 
 namespace splitmex {
 namespace category_walk {
-
-namespace {
-
-struct Row {
-  double x;
-  double y;
-  int32_t input;  // input position: rows equal in x and y keep input order
-};
-
-// Ascending by x, then by y, NaN last within each key, then input order: the
-// one result of a stable two-key row sort, so any sort algorithm gives it.
-inline bool row_before(const Row& a, const Row& b) {
-  if (less_nan_last(a.x, b.x)) return true;
-  if (less_nan_last(b.x, a.x)) return false;
-  if (less_nan_last(a.y, b.y)) return true;
-  if (less_nan_last(b.y, a.y)) return false;
-  return a.input < b.input;
-}
-
-}  // namespace
 
 bool build_node(const Call& c, double min_length, Node& node) {
   const int32_t n = c.in1.n;
@@ -34,14 +16,20 @@ bool build_node(const Call& c, double min_length, Node& node) {
   // Step 1: the rows sorted by x then y, into the node's own copies (the
   // caller's y and x are never written).
   {
-    std::vector<Row> rows(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) rows[static_cast<size_t>(i)] = Row{c.in2.data[i], c.in1.data[i], i};
-    std::sort(rows.begin(), rows.end(), row_before);
+    // Ascending by x, then by y, NaN last within each key, rows equal in
+    // both in input order.
+    std::vector<uint64_t> kx(static_cast<size_t>(n)), ky(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      kx[static_cast<size_t>(i)] = nan_last_key(c.in2.data[i]);
+      ky[static_cast<size_t>(i)] = nan_last_key(c.in1.data[i]);
+    }
+    const std::vector<int32_t> perm = radix_sortrows_perm(n, {kx.data(), ky.data()});
     node.ys.resize(static_cast<size_t>(n));
     node.xs.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-      node.ys[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)].y;
-      node.xs[static_cast<size_t>(i)] = rows[static_cast<size_t>(i)].x;
+      const int32_t p = perm[static_cast<size_t>(i)];
+      node.ys[static_cast<size_t>(i)] = c.in1.data[p];
+      node.xs[static_cast<size_t>(i)] = c.in2.data[p];
     }
   }
   const std::vector<double>& ys = node.ys;
@@ -83,8 +71,17 @@ bool build_node(const Call& c, double min_length, Node& node) {
 
   // Step 5: category order: mean ascending (NaN last), then the larger count,
   // then the larger value (NaN first); ties on all three keep their order.
-  const std::vector<int32_t> order =
-      sortrows_perm(K, {{block_avg.data(), false}, {n_cat.data(), true}, {cat_vals.data(), true}});
+  std::vector<int32_t> order;
+  {
+    std::vector<uint64_t> k_avg(static_cast<size_t>(K)), k_cnt(static_cast<size_t>(K)), k_val(static_cast<size_t>(K));
+    for (int32_t j = 0; j < K; ++j) {
+      const size_t cj = static_cast<size_t>(j);
+      k_avg[cj] = nan_last_key(block_avg[cj]);
+      k_cnt[cj] = nan_first_descending_key(n_cat[cj]);
+      k_val[cj] = nan_first_descending_key(cat_vals[cj]);
+    }
+    order = radix_sortrows_perm(K, {k_avg.data(), k_cnt.data(), k_val.data()});
+  }
 
   node.ordered_cat.resize(static_cast<size_t>(K));
   node.count.resize(static_cast<size_t>(K));
