@@ -291,6 +291,16 @@ for trial = 1:60
   check_against_reference(@split_class_cv_enhanced_quicker_ext, y, x, ml, 1);
 end
 
+% Side sums that are a few ulps off 0: 25 * (-7/25) and 23 * (-13/23) are
+% not whole numbers in doubles, so their labels are not the tie label.
+grp = @(c, p, m) [repmat([c, 1], p, 1); repmat([c, -1], m, 1)];
+node = [grp(1, 9, 16); grp(2, 7, 0); grp(3, 5, 18); grp(4, 13, 0); grp(5, 1, 1); grp(6, 0, 1)];
+node = node(mod((1:rows(node)) * 37, rows(node)) + 1, :);   % mix the input order
+for ml = int32([-1, 1, 5, 20])
+  check_against_reference(@split_class_cv_enhanced_ext, node(:, 2), node(:, 1), ml, 0);
+  check_against_reference(@split_class_cv_enhanced_quicker_ext, node(:, 2), node(:, 1), ml, 1);
+end
+
 %% Errors.
 expect_error(@() split_class_cv_enhanced_ext([1; -1; 1], [1; 2], int32(1)), 'splitmex:lengthMismatch');
 expect_error(@() split_class_cv_enhanced_quicker_ext([1; -1], [1; 2; 2], int32(1)), 'splitmex:lengthMismatch');
