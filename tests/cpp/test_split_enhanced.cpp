@@ -1,0 +1,324 @@
+// Categorical leave-one-out regression splits (one-move re-rank and the
+// fixed-storage full re-sort), on the C++ entries: exact cases derived by
+// hand, the differences of the two re-ordering rules, the guards, and a
+// differential test against the step-by-step table form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/entry.hpp"
+#include "common/error.hpp"
+#include "regression/categorical_loo.hpp"
+#include "test_split_enhanced_oracle.hpp"
+
+namespace splitmex {
+void split_enhanced(const Call& c, Outputs& out);
+void split_enhanced_saved(const Call& c, Outputs& out);
+}  // namespace splitmex
+
+using namespace splitmex;
+using Vec = std::vector<double>;
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const char* kKinds = "SPVVMVVVV";
+constexpr size_t kWorkAreaBytes = 600559976;  // the deliverable's block
+
+struct FreeBlock {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// The frame's block: zeroed lazily by the allocator, as in a real call.
+void* work_area() {
+  static std::unique_ptr<void, FreeBlock> block(std::calloc(1, kWorkAreaBytes));
+  return block.get();
+}
+
+enum class Build { rerank, saved };
+
+Outputs call(Build b, const Vec& y, const Vec& x, int32_t min_length, void* area = nullptr,
+             size_t area_bytes = kWorkAreaBytes) {
+  Call c;
+  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
+  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
+  c.scalar_i32 = min_length;
+  c.wanted = 9;
+  Outputs out(kKinds);
+  if (b == Build::saved) {
+    c.work_area = area ? area : work_area();
+    c.work_area_bytes = area_bytes;
+    split_enhanced_saved(c, out);
+  } else {
+    split_enhanced(c, out);
+  }
+  return out;
+}
+
+Outputs oracle(Build b, const Vec& y, const Vec& x, int32_t min_length) {
+  Outputs out(kKinds);
+  split_enhanced_oracle::run(y, x, min_length, b == Build::saved, out);
+  return out;
+}
+
+// Equal bits, -0 and +0 told apart. A NaN matches any NaN: which operand's
+// NaN an addition propagates is the compiler's choice, not a result.
+bool same_value(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+Vec real(const Outputs& o, int k) {
+  const auto& r = o.at(k).real();
+  return Vec(r.data(), r.data() + r.size());
+}
+
+::testing::AssertionResult values_are(const Vec& got, const Vec& want) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << "size " << got.size() << ", expected " << want.size();
+  for (size_t i = 0; i < got.size(); ++i)
+    if (!same_value(got[i], want[i]))
+      return ::testing::AssertionFailure() << "element " << i << " is " << got[i] << ", expected " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+// Every output identical in shape and bits.
+::testing::AssertionResult identical(const Outputs& a, const Outputs& b) {
+  for (int k = 1; k <= a.count(); ++k) {
+    if (a.kind(k) == 'S') {
+      if (!same_value(a.at(k).scalar, b.at(k).scalar))
+        return ::testing::AssertionFailure() << "output " << k << ": " << a.at(k).scalar << " vs " << b.at(k).scalar;
+      continue;
+    }
+    const auto& ra = a.at(k).real();
+    const auto& rb = b.at(k).real();
+    if (ra.rows() != rb.rows() || ra.cols() != rb.cols())
+      return ::testing::AssertionFailure() << "output " << k << ": shape " << ra.rows() << "x" << ra.cols() << " vs "
+                                           << rb.rows() << "x" << rb.cols();
+    for (int32_t i = 0; i < ra.size(); ++i)
+      if (!same_value(ra[i], rb[i]))
+        return ::testing::AssertionFailure() << "output " << k << " element " << i << ": " << ra[i] << " vs "
+                                             << rb[i];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool is_no_split(const Outputs& o) {
+  if (!std::isinf(o.at(1).scalar)) return false;
+  if (!values_are(real(o, 2), {kInf, kInf})) return false;
+  for (int k = 3; k <= 9; ++k)
+    if (!values_are(real(o, k), {kInf})) return false;
+  return o.at(5).real().rows() == 1 && o.at(5).real().cols() == 1;
+}
+
+struct Expected {
+  double loss;
+  Vec side, left_cats, right_cats, y_left, y_right, left_ind, right_ind, gcv;
+};
+
+void expect_result(const Outputs& o, const Expected& e) {
+  EXPECT_TRUE(same_value(o.at(1).scalar, e.loss)) << "split_loss " << o.at(1).scalar << ", expected " << e.loss;
+  EXPECT_TRUE(values_are(real(o, 2), e.side)) << "side_values";
+  EXPECT_TRUE(values_are(real(o, 3), e.left_cats)) << "split_criterion";
+  EXPECT_TRUE(values_are(real(o, 4), e.right_cats)) << "right_criterion";
+  EXPECT_TRUE(values_are(real(o, 5), e.y_left)) << "y_left";
+  EXPECT_EQ(o.at(5).real().cols(), 1) << "y_left is one column";
+  EXPECT_TRUE(values_are(real(o, 6), e.y_right)) << "y_right";
+  EXPECT_TRUE(values_are(real(o, 7), e.left_ind)) << "left_ind";
+  EXPECT_TRUE(values_are(real(o, 8), e.right_ind)) << "right_ind";
+  EXPECT_TRUE(values_are(real(o, 9), e.gcv)) << "GCV_vec";
+}
+
+struct Case {
+  const char* name;
+  Vec y, x;
+  int32_t min_length;
+  Expected rerank, saved;  // saved.loss NaN and empty side: same as rerank
+};
+
+}  // namespace
+
+// Hand-derived results; where the two rules differ, both are given.
+TEST(SplitEnhancedCases, HandDerivedResults) {
+  const Expected same{};
+  const std::vector<Case> cases = {
+      // Every held-out response predicted exactly: 0/0.
+      {"exact predictions", {5, 5, 7, 7}, {1, 1, 2, 2}, 1,
+       {kNaN, {5, 7}, {1}, {2}, {5, 5}, {7, 7}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}}, same},
+      // The single member of category 1 is predicted by the mean of the others.
+      {"singleton category", {3, 1, 5}, {2, 1, 2}, 1,
+       {17.0 / 3.0, {1, 4}, {1}, {2}, {1}, {3, 5}, {1, 0, 0}, {0, 1, 1}, {9, 4, 4}}, same},
+      // Visit order (by mean) against sorted row order.
+      {"visit order", {10, 14, 1, 3}, {1, 1, 2, 2}, 1,
+       {10, {2, 12}, {2}, {1}, {1, 3}, {10, 14}, {0, 0, 1, 1}, {1, 1, 0, 0}, {4, 4, 16, 16}},
+       {10, {2, 12}, {2}, {1}, {1, 3}, {10, 14}, {0, 0, 1, 1}, {1, 1, 0, 0}, {16, 16, 4, 4}}},
+      // A NaN x is a category without members: its entry is +Inf, its row goes
+      // right; y_right holds its response only when taken by indicator.
+      {"NaN in x", {1, 2, 3, 4, 5}, {1, 1, 2, 2, kNaN}, 1,
+       {kInf, {1.5, 3.5}, {1}, {2, kNaN}, {1, 2}, {3, 4, 5}, {1, 1, 0, 0, 0}, {0, 0, 1, 1, 1},
+        {1, 1, 1, 1, kInf}},
+       {kInf, {1.5, 3.5}, {1}, {2, kNaN}, {1, 2}, {3, 4}, {1, 1, 0, 0, 0}, {0, 0, 1, 1, 1},
+        {1, 1, 1, 1, kInf}}},
+      // A NaN response: its category's mean is NaN (sorted last), it is left
+      // out of every side vector but counted, its entry is NaN.
+      {"NaN in y", {1, 3, 5, kNaN}, {1, 1, 2, 2}, 1,
+       {kNaN, {2, 5}, {1}, {2}, {1, 3}, {5, kNaN}, {1, 1, 0, 0}, {0, 0, 1, 1}, {4, 4, kNaN, kNaN}},
+       {kNaN, {2, 5}, {1}, {2}, {1, 3}, {5}, {1, 1, 0, 0}, {0, 0, 1, 1}, {4, 4, kNaN, kNaN}}},
+      // +Inf responses drop out of the side vectors.
+      {"Inf response", {1, kInf, 5, 7}, {1, 1, 2, 2}, 1,
+       {kNaN, {6, 1}, {2}, {1}, {5, 7}, {1, kInf}, {0, 0, 1, 1}, {1, 1, 0, 0}, {4, 4, kNaN, kInf}},
+       {kNaN, {6, 1}, {2}, {1}, {5, 7}, {1}, {0, 0, 1, 1}, {1, 1, 0, 0}, {kNaN, kInf, 4, 4}}},
+      // min_length 0 admits a side without members.
+      {"min_length 0", {1, 3, 7}, {1, 1, kNaN}, 0,
+       {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {7}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}},
+       {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}}},
+      {"min_length negative", {1, 3, 7}, {1, 1, kNaN}, -7,
+       {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {7}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}},
+       {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      SCOPED_TRACE("one-move re-rank");
+      expect_result(call(Build::rerank, k.y, k.x, k.min_length), k.rerank);
+    }
+    {
+      SCOPED_TRACE("full re-sort");
+      expect_result(call(Build::saved, k.y, k.x, k.min_length), k.saved.side.empty() ? k.rerank : k.saved);
+    }
+  }
+}
+
+// In "Inf response" above: category 2 (mean 6) comes first; each of its
+// members is predicted by the other (residual 2). Holding out the 1 leaves
+// category 1 = {+Inf}, whose side vector is empty: predicted by a NaN mean.
+// Holding out the +Inf leaves {1}: residual +Inf.
+
+// Holding out (2, 8) gives category 2 the mean 2 of category 3. The one-move
+// rule keeps the full-sample order 1, 3, 2; the re-sort orders 1, 2, 3. With
+// min_length 2 only the cut after two categories is admissible, so category
+// 2 is predicted by {1, 3} (mean 2) in the first and by {0, 1, 3} (mean 4/3)
+// in the second.
+TEST(SplitEnhancedCases, TiedLeaveOneOutMeanOrder) {
+  const Vec y{0, 1, 3, 8, 2, 2}, x{1, 2, 2, 2, 3, 3};
+  const Outputs r = call(Build::rerank, y, x, 2);
+  const Outputs s = call(Build::saved, y, x, 2);
+  // Visit order 1, 3, 2: the held-out 8 is the last entry.
+  EXPECT_TRUE(same_value(real(r, 9)[5], 36.0));
+  // Sorted row order: (2, 8) is row 4.
+  const double m = 4.0 / 3.0;
+  EXPECT_TRUE(same_value(real(s, 9)[3], (8 - m) * (8 - m)));
+}
+
+// Both means +Inf: the chosen cut has an empty left side vector. Taken by
+// indicator the left side still holds its rows; as a side vector it is empty
+// and there is no split.
+TEST(SplitEnhancedCases, EmptyLeftSideVector) {
+  const Vec y{kInf, kInf, 5, kInf}, x{1, 1, 2, 2};
+  expect_result(call(Build::rerank, y, x, 1),
+                {kNaN, {kNaN, 5}, {1}, {2}, {kInf, kInf}, {5, kInf}, {1, 1, 0, 0}, {0, 0, 1, 1}, {kNaN, kNaN, kNaN, kInf}});
+  EXPECT_TRUE(is_no_split(call(Build::saved, y, x, 1)));
+}
+
+TEST(SplitEnhancedCases, NoSplitResult) {
+  const struct {
+    const char* name;
+    Vec y, x;
+    int32_t min_length;
+  } cases[] = {
+      {"one category", {1, 2, 3, 4}, {7, 7, 7, 7}, 1},
+      {"n = min_length + 1", {1, 2, 3}, {1, 1, 2}, 2},
+      {"largest min_length", {1, 2, 3, 4}, {1, 1, 2, 2}, std::numeric_limits<int32_t>::max()},
+      {"no admissible full-sample cut", {1, 2, 3, 4}, {1, 1, 1, 2}, 2},
+      {"empty", {}, {}, 1},
+      {"every x NaN", {1, 2, 3}, {kNaN, kNaN, kNaN}, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(is_no_split(call(Build::rerank, k.y, k.x, k.min_length)));
+    EXPECT_TRUE(is_no_split(call(Build::saved, k.y, k.x, k.min_length)));
+  }
+}
+
+TEST(SplitEnhancedCases, LengthMismatchIsRefused) {
+  for (Build b : {Build::rerank, Build::saved}) {
+    try {
+      call(b, {1, 2, 3, 4}, {1, 1, 2}, 1);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.id(), ids::length_mismatch);
+    }
+  }
+}
+
+// The fixed-storage build reads only what it wrote: a block holding just
+// what the call needs, filled with garbage, gives the same bits.
+TEST(SplitEnhancedSaved, UsesOnlyWhatTheCallNeeds) {
+  const Vec y{4, 1, 7, 7, 2, 9, 3, 3, 8, 0}, x{3, 1, 2, 3, 1, 2, 2, 1, 3, 1};
+  const size_t bytes = categorical_loo::scratch_bytes(static_cast<int32_t>(y.size()));
+  std::vector<unsigned char> dirty(bytes, 0xA5);
+  EXPECT_TRUE(identical(call(Build::saved, y, x, 1, dirty.data(), bytes), call(Build::saved, y, x, 1)));
+  try {
+    std::vector<unsigned char> small(bytes / 4, 0);
+    call(Build::saved, y, x, 1, small.data(), small.size());
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.id(), ids::allocation);
+  }
+}
+
+// Random inputs against the step-by-step table form, bit for bit: few
+// categories with ties of means and responses, signed zeros, NaN and
+// infinite values in both columns, fractional responses for rounding.
+TEST(SplitEnhancedDifferential, MatchesTableForm) {
+  std::mt19937 rng(20261221);
+  const Vec x_pool{1, 2, 3, 4, 5, -0.0, 0.0, kNaN, kInf, -kInf};
+  const Vec y_pool{0, 1, 2, 3, 6, -1, 0.1, 0.7, 1e10, -0.0, 2.5, kNaN, kInf, -kInf};
+  const int32_t min_lengths[] = {-2, 0, 1, 1, 2, 3};
+  int splits = 0;
+  for (int iter = 0; iter < 3000; ++iter) {
+    const int n = 1 + static_cast<int>(rng() % 24);
+    const int kx = 1 + static_cast<int>(rng() % 6);
+    const bool special = rng() % 4 == 0;
+    const bool fractional = rng() % 2 == 0;
+    Vec y(n), x(n);
+    for (int i = 0; i < n; ++i) {
+      x[i] = special ? x_pool[rng() % x_pool.size()] : static_cast<double>(rng() % kx);
+      if (special && rng() % 3 == 0) y[i] = y_pool[rng() % y_pool.size()];
+      else if (fractional) y[i] = std::ldexp(static_cast<double>(rng() % 2000) - 700.0, -static_cast<int>(rng() % 9));
+      else y[i] = static_cast<double>(rng() % 5);
+    }
+    const int32_t ml = min_lengths[rng() % 6];
+    for (Build b : {Build::rerank, Build::saved}) {
+      const Outputs fast = call(b, y, x, ml);
+      const Outputs ref = oracle(b, y, x, ml);
+      ASSERT_TRUE(identical(fast, ref)) << "iteration " << iter << (b == Build::saved ? " (re-sort)" : " (re-rank)");
+      splits += !std::isinf(fast.at(2).real()[0]);
+    }
+  }
+  EXPECT_GT(splits, 1000);  // the comparison covers returned splits, not only guards
+}
+
+// Larger nodes with many categories exercise the candidate batches.
+TEST(SplitEnhancedDifferential, ManyCategories) {
+  std::mt19937 rng(7);
+  for (int iter = 0; iter < 40; ++iter) {
+    const int n = 30 + static_cast<int>(rng() % 50);
+    const int kx = 5 + static_cast<int>(rng() % 40);
+    Vec y(n), x(n);
+    for (int i = 0; i < n; ++i) {
+      x[i] = static_cast<double>(rng() % kx);
+      y[i] = std::ldexp(static_cast<double>(rng() % 100000), -10) - 30.0;
+    }
+    const int32_t ml = static_cast<int32_t>(rng() % 6);
+    for (Build b : {Build::rerank, Build::saved})
+      ASSERT_TRUE(identical(call(b, y, x, ml), oracle(b, y, x, ml))) << "iteration " << iter;
+  }
+}
