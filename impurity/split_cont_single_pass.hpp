@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/cuts.hpp"
@@ -26,6 +27,7 @@
 #include "common/entry.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
+#include "common/radix_sort.hpp"
 #include "common/labels.hpp"
 #include "common/sort.hpp"
 #include "common/stats.hpp"
@@ -56,17 +58,67 @@ inline void variance_curve_step_by_step(const double* ys, int32_t n, int32_t fir
 }
 
 // The same values, kLanes consecutive cuts at a time. Each lane keeps its own
-// accumulator and adds its rows in their sequential order; the rows that a
-// lane does not own (the ragged ends of a block) add an exact +0.0, which
-// leaves a non-negative sum, and a sum that has not started, unchanged. The
-// loops over lanes have a fixed trip count and no dependence between lanes,
-// so the compiler turns them into vector code across cuts.
+// accumulator and adds its rows in their sequential order, so every cut sees
+// exactly the sums of variance_cut. The long runs of rows that every lane of
+// a block owns are written on vectors of two doubles (one element per cut,
+// element-wise IEEE operations, no contraction), which keeps the
+// accumulators in registers; the short ragged ends, where a row belongs to
+// some lanes only, are plain loops over the lanes.
 //
 // The left mean is a left-to-right sum from 0, which is the running prefix
 // sum itself; every other sum depends on the cut's own mean or start, so it
 // is O(n) per cut.
+inline constexpr int kVarianceLanes = 8;
+
+// Two lanes in one vector register (the baseline of every x86-64 target;
+// other targets lower it to scalars). Four of them, named, so that the
+// compiler keeps every accumulator in a register.
+typedef double LanePair __attribute__((vector_size(2 * sizeof(double))));
+
+inline LanePair load_pair(const double* p) {
+  LanePair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void store_pair(double* p, LanePair v) { std::memcpy(p, &v, sizeof v); }
+
+// acc[l] += (rows[i] - m[l])^2 for the rows i = 0..rows_n-1 in order, l = 0..7.
+inline void add_squared_deviations(double* acc, const double* rows, int32_t rows_n, const double* m) {
+  const LanePair m0 = load_pair(m), m1 = load_pair(m + 2), m2 = load_pair(m + 4), m3 = load_pair(m + 6);
+  LanePair a0 = load_pair(acc), a1 = load_pair(acc + 2), a2 = load_pair(acc + 4), a3 = load_pair(acc + 6);
+  for (int32_t i = 0; i < rows_n; ++i) {
+    const double y = rows[i];
+    const LanePair d0 = y - m0, d1 = y - m1, d2 = y - m2, d3 = y - m3;
+    a0 += d0 * d0;
+    a1 += d1 * d1;
+    a2 += d2 * d2;
+    a3 += d3 * d3;
+  }
+  store_pair(acc, a0);
+  store_pair(acc + 2, a1);
+  store_pair(acc + 4, a2);
+  store_pair(acc + 6, a3);
+}
+
+// acc[l] += rows[i] for the rows i = 0..rows_n-1 in order, l = 0..7.
+inline void add_rows(double* acc, const double* rows, int32_t rows_n) {
+  LanePair a0 = load_pair(acc), a1 = load_pair(acc + 2), a2 = load_pair(acc + 4), a3 = load_pair(acc + 6);
+  for (int32_t i = 0; i < rows_n; ++i) {
+    const double y = rows[i];
+    a0 += y;
+    a1 += y;
+    a2 += y;
+    a3 += y;
+  }
+  store_pair(acc, a0);
+  store_pair(acc + 2, a1);
+  store_pair(acc + 4, a2);
+  store_pair(acc + 6, a3);
+}
+
 inline void variance_curve_blocked(const double* ys, int32_t n, int32_t first, int32_t count, double* crit) {
-  constexpr int kLanes = 8;
+  constexpr int kLanes = kVarianceLanes;
   const int32_t last = first + count - 1;
   std::vector<double> prefix(static_cast<size_t>(last) + 1);
   prefix[0] = 0.0;
@@ -84,55 +136,43 @@ inline void variance_curve_blocked(const double* ys, int32_t n, int32_t first, i
     const int32_t kmin = kk[0];
     const int32_t kmax = kk[kLanes - 1];
 
-    // Left side, rows 0..k-1: squared deviations from the left mean.
+    // Left side, rows 0..k-1: squared deviations from the left mean; rows
+    // kmin..kmax-1 belong to the lanes whose cut lies beyond them.
     for (int l = 0; l < kLanes; ++l) {
       m[l] = prefix[kk[l]] / kl[l];
       acc[l] = 0.0;
     }
-    for (int32_t i = 0; i < kmin; ++i) {
-      const double yi = ys[i];
-      for (int l = 0; l < kLanes; ++l) {
-        const double d = yi - m[l];
-        acc[l] += d * d;
-      }
-    }
+    add_squared_deviations(acc, ys, kmin, m);
     for (int32_t i = kmin; i < kmax; ++i) {
-      const double yi = ys[i];
       for (int l = 0; l < kLanes; ++l) {
-        const double d = yi - m[l];
-        acc[l] += (i < kk[l]) ? d * d : 0.0;
+        if (i < kk[l]) {
+          const double d = ys[i] - m[l];
+          acc[l] += d * d;
+        }
       }
     }
     for (int l = 0; l < kLanes; ++l) vl[l] = acc[l] / kl[l];
 
-    // Right side, rows k..n-1: its sum, then squared deviations from its mean.
+    // Right side, rows k..n-1: its sum, then squared deviations from its
+    // mean; rows kmin..kmax-1 first, for the lanes whose cut lies before them.
     for (int l = 0; l < kLanes; ++l) acc[l] = 0.0;
-    for (int32_t i = kmin; i < kmax; ++i) {
-      const double yi = ys[i];
-      for (int l = 0; l < kLanes; ++l) acc[l] += (i >= kk[l]) ? yi : 0.0;
-    }
-    for (int32_t i = kmax; i < n; ++i) {
-      const double yi = ys[i];
-      for (int l = 0; l < kLanes; ++l) acc[l] += yi;
-    }
+    for (int32_t i = kmin; i < kmax; ++i)
+      for (int l = 0; l < kLanes; ++l)
+        if (i >= kk[l]) acc[l] += ys[i];
+    add_rows(acc, ys + kmax, n - kmax);
     for (int l = 0; l < kLanes; ++l) {
       m[l] = acc[l] / kr[l];
       acc[l] = 0.0;
     }
     for (int32_t i = kmin; i < kmax; ++i) {
-      const double yi = ys[i];
       for (int l = 0; l < kLanes; ++l) {
-        const double d = yi - m[l];
-        acc[l] += (i >= kk[l]) ? d * d : 0.0;
+        if (i >= kk[l]) {
+          const double d = ys[i] - m[l];
+          acc[l] += d * d;
+        }
       }
     }
-    for (int32_t i = kmax; i < n; ++i) {
-      const double yi = ys[i];
-      for (int l = 0; l < kLanes; ++l) {
-        const double d = yi - m[l];
-        acc[l] += d * d;
-      }
-    }
+    add_squared_deviations(acc, ys + kmax, n - kmax, m);
 
     const int lanes = std::min(kLanes, count - j0);
     for (int l = 0; l < lanes; ++l) {
@@ -274,7 +314,7 @@ void search(const Call& c, Outputs& out, Evaluation ev = Evaluation::fast) {
   // Nothing is sized before there is a candidate: n = 0 ends here.
   const Candidates cand = candidate_cuts(n, min_length);
 
-  const std::vector<int32_t> perm = sort_perm(c.in2.data, n);
+  const std::vector<int32_t> perm = radix_sort_perm(c.in2.data, n);
   const std::vector<double> ys = gather(c.in1.data, perm);
   const std::vector<double> xs = gather(c.in2.data, perm);
 

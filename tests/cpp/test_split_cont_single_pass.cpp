@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/error.hpp"
+#include "common/radix_sort.hpp"
+#include "common/sort.hpp"
 #include "impurity/split_cont_single_pass.hpp"
 
 namespace splitmex {
@@ -372,6 +374,27 @@ TEST(SplitContSinglePassOutputs, OnlyWantedOutputsAreFilled) {
     e.entry(c, one);
     EXPECT_TRUE(same_bits(one.at(1).scalar, run(e.entry, y, x, 1).loss)) << e.name;
     EXPECT_EQ(one.at(7).flags().size(), 0) << e.name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The row sort: the radix sort gives the permutation of the stable sort.
+
+TEST(SplitContSinglePassSort, RadixPermutationEqualsStableSort) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  const double specials[] = {0.0, -0.0, kInf, -kInf, kNaN, -kNaN, 5e-324, -5e-324, 1.0, -1.0,
+                             std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
+  for (int32_t n : {0, 1, 255, 256, 257, 1000, 4099, 70000}) {
+    for (int mode = 0; mode < 3; ++mode) {
+      Vec v(static_cast<size_t>(n));
+      for (double& e : v) {
+        if (mode == 0) e = std::floor(u(rng) * 5);                             // many ties
+        if (mode == 1) e = specials[static_cast<size_t>(u(rng) * 12)];          // signed zeros, NaN, Inf
+        if (mode == 2) e = (u(rng) - 0.5) * std::pow(2.0, std::floor(u(rng) * 200 - 100));
+      }
+      EXPECT_EQ(radix_sort_perm(v.data(), n), sort_perm(v.data(), n)) << "n " << n << " mode " << mode;
+    }
   }
 }
 
