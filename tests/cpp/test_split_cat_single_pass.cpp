@@ -19,6 +19,8 @@
 #include "common/entry.hpp"
 #include "common/error.hpp"
 #include "common/labels.hpp"
+#include "common/radix_sortrows.hpp"
+#include "common/sort_key.hpp"
 #include "common/sort.hpp"
 #include "common/stats.hpp"
 #include "impurity/category_cut_walk.hpp"
@@ -380,6 +382,39 @@ TEST(SplitCatSinglePass, InputsAreNotWritten) {
     EXPECT_EQ(y, y0);
     EXPECT_EQ(x, x0);
     EXPECT_NE(out.at(1).scalar, kInf);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The radix row sort against the comparison row sort
+
+TEST(SplitCatSinglePassRadixSortrows, MatchesSortrowsPerm) {
+  std::mt19937_64 rng(5);
+  const V specials{kNaN, -kNaN, -0.0, 0.0, kInf, -kInf, 1.0, -1.0, 5e-324, -5e-324, 1e308};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int32_t n = static_cast<int32_t>(rng() % 300);
+    std::vector<V> cols(3, V(n));
+    for (auto& col : cols)
+      for (auto& v : col) {
+        const uint64_t t = rng() % 4;
+        if (t == 0) v = specials[rng() % specials.size()];
+        else if (t == 1) v = static_cast<double>(rng() % 4);  // many ties
+        else {
+          uint64_t bits = rng();  // any double, NaN payloads included
+          std::memcpy(&v, &bits, 8);
+        }
+      }
+    const bool d1 = trial % 2, d2 = trial % 3 == 0;
+    std::vector<std::vector<uint64_t>> keys(3, std::vector<uint64_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      keys[0][i] = nan_last_key(cols[0][i]);
+      keys[1][i] = d1 ? nan_first_descending_key(cols[1][i]) : nan_last_key(cols[1][i]);
+      keys[2][i] = d2 ? nan_first_descending_key(cols[2][i]) : nan_last_key(cols[2][i]);
+    }
+    EXPECT_EQ(radix_sortrows_perm(n, {keys[0].data(), keys[1].data(), keys[2].data()}),
+              sortrows_perm(n, {{cols[0].data(), false}, {cols[1].data(), d1}, {cols[2].data(), d2}}))
+        << "trial " << trial;
+    EXPECT_EQ(radix_sortrows_perm(n, {keys[1].data()}), sortrows_perm(n, {{cols[1].data(), d1}})) << "trial " << trial;
   }
 }
 
