@@ -98,8 +98,12 @@ struct ShareLoss {
 // the right with sr: the parent's entropy of its share p0 of class +1, each
 // side's of its share of class -1, weights formed before they multiply,
 // subtractions left to right.
+inline double side_entropy(double s, double n) { return bin_ent(1.0 - s / n); }
+inline double gain_of(double parent_entropy, double nl, double hl, double nr, double hr, double m) {
+  return (parent_entropy - (nl / m) * hl) - (nr / m) * hr;
+}
 inline double cut_gain(double p0, double nl, double sl, double nr, double sr, double m) {
-  return (bin_ent(p0) - (nl / m) * bin_ent(1.0 - sl / nl)) - (nr / m) * bin_ent(1.0 - sr / nr);
+  return gain_of(bin_ent(p0), nl, side_entropy(sl, nl), nr, side_entropy(sr, nr), m);
 }
 
 // Order of two categories by (mean, value), each ascending with NaN last.
@@ -282,23 +286,64 @@ private:
 
 class Counts {
 public:
-  Counts(const Node& d, double bound) : d_(d), bound_(bound) {}
+  // Every count and number of +1 labels below is a whole number, so any way
+  // of forming it gives the same double. A leave-one-out cut whose left (or
+  // right) side holds the same categories as the full-sample cut at the same
+  // e has that side's count and +1 labels, hence its entropy and weighted
+  // term, bit for bit; those terms are tabled once per node, for either
+  // held-out label.
+  Counts(const Node& d, double bound) : d_(d), bound_(bound) {
+    const int32_t K = d_.k;
+    const size_t k1 = static_cast<size_t>(K) + 1;
+    const double T = d_.total_cnt, P = d_.total_pos;
+    const double m = static_cast<double>(d_.n), m1 = m - 1.0;
+    pre_cnt_.assign(k1, 0.0);
+    pre_pos_.assign(k1, 0.0);
+    for (int32_t e = 1; e <= K; ++e) {
+      pre_cnt_[e] = pre_cnt_[e - 1] + d_.cnt[e - 1];
+      pre_pos_[e] = pre_pos_[e - 1] + d_.pos[e - 1];
+    }
+    h_left_.assign(k1, 0.0);
+    h_right_.assign(k1, 0.0);
+    adm_a_.assign(k1, 0);
+    adm_c_.assign(k1, 0);
+    term_a_left_.assign(k1, 0.0);
+    term_c_right_.assign(k1, 0.0);
+    for (int hp = 0; hp < 2; ++hp) {
+      term_a_right_[hp].assign(k1, 0.0);
+      term_c_left_[hp].assign(k1, 0.0);
+    }
+    for (int32_t e = 1; e < K; ++e) {
+      h_left_[e] = side_entropy(pre_pos_[e], pre_cnt_[e]);
+      h_right_[e] = side_entropy(P - pre_pos_[e], T - pre_cnt_[e]);
+      // Held-out row on the right of the full-sample left side.
+      const double nla = pre_cnt_[e], nra = (T - 1.0) - nla;
+      adm_a_[e] = bound_ <= nla && bound_ <= nra;
+      term_a_left_[e] = (nla / m1) * h_left_[e];
+      // Held-out row on the left of the full-sample right side.
+      const double nlc = pre_cnt_[e] - 1.0, nrc = T - pre_cnt_[e];
+      adm_c_[e] = bound_ <= nlc && bound_ <= nrc;
+      term_c_right_[e] = (nrc / m1) * h_right_[e];
+      for (int hp = 0; hp < 2; ++hp) {
+        term_a_right_[hp][e] = (nra / m1) * side_entropy((P - hp) - pre_pos_[e], nra);
+        term_c_left_[hp][e] = (nlc / m1) * side_entropy(pre_pos_[e] - hp, nlc);
+      }
+    }
+  }
 
   FullCut full_pass() const {
     const int32_t K = d_.k;
     const double m = static_cast<double>(d_.n);
     double s = 0.0;
     for (int32_t k = 0; k < K; ++k) s += d_.cnt[k] * d_.avg[k];
-    const double p0 = s / (m * 2.0) + 0.5;
+    const double h0 = bin_ent(s / (m * 2.0) + 0.5);
     FullCut best;
     double best_gain = 0.0;
-    double nl = 0.0, sl = 0.0;
     for (int32_t e = 1; e < K; ++e) {
-      nl += d_.cnt[e - 1];
-      sl += d_.pos[e - 1];
+      const double nl = pre_cnt_[e], sl = pre_pos_[e];
       const double nr = d_.total_cnt - nl, sr = d_.total_pos - sl;
       if (!(bound_ <= nl && bound_ <= nr)) continue;
-      const double gain = cut_gain(p0, nl, sl, nr, sr, m);
+      const double gain = gain_of(h0, nl, h_left_[e], nr, h_right_[e], m);
       if (gain > best_gain) {
         best_gain = gain;
         best.e = e;
@@ -310,7 +355,9 @@ public:
   }
 
   // Only the held-out category moves in the order: the others keep theirs
-  // (they were sorted by the same keys), and it goes in at rank r.
+  // (they were sorted by the same keys and none of them changes), and it goes
+  // in at rank r among them. Cuts e <= lo = min(i, r) keep the full-sample
+  // left side, cuts e > hi = max(i, r) its right side.
   template <class Loss>
   double predict(int32_t i, int32_t /*j*/, double h) const {
     const int32_t K = d_.k;
@@ -318,57 +365,87 @@ public:
     const double m = d_.cnt[i];
     const double cnt_i = m - 1.0;
     const double avg_i = (m * d_.avg[i] - h) / cnt_i;
-    const double pos_i = d_.pos[i] - (h == 1.0 ? 1.0 : 0.0);
+    const int hp = h == 1.0 ? 1 : 0;
+    const double pos_i = d_.pos[i] - hp;
     const double cat_i = d_.cat[i];
 
-    int32_t r = 0;  // rank of the held-out category among the others
+    int32_t r = 0;
     for (int32_t u = 0; u < K - 1; ++u) {
       const int32_t p = u < i ? u : u + 1;
       if (!mean_value_less(d_.avg[p], d_.cat[p], avg_i, cat_i)) break;
       ++r;
     }
-    // Position t of the new order -> position in the old one (i at rank r).
-    auto old_pos = [i, r](int32_t t) {
-      if (t == r) return i;
-      const int32_t u = t < r ? t : t - 1;
-      return u < i ? u : u + 1;
-    };
+    const int32_t lo = i < r ? i : r, hi = i < r ? r : i;
 
+    // S over the new order, left to right.
     double s = 0.0;
-    for (int32_t t = 0; t < K; ++t) {
-      const int32_t p = old_pos(t);
-      s += p == i ? cnt_i * avg_i : d_.cnt[p] * d_.avg[p];
+    for (int32_t t = 0; t < lo; ++t) s += d_.cnt[t] * d_.avg[t];
+    if (r < i) {
+      s += cnt_i * avg_i;
+      for (int32_t t = r; t < i; ++t) s += d_.cnt[t] * d_.avg[t];
+    } else {
+      for (int32_t t = i + 1; t <= r; ++t) s += d_.cnt[t] * d_.avg[t];
+      s += cnt_i * avg_i;
     }
-    const double p0 = s / (m1 * 2.0) + 0.5;
+    for (int32_t t = hi + 1; t < K; ++t) s += d_.cnt[t] * d_.avg[t];
+    const double h0 = bin_ent(s / (m1 * 2.0) + 0.5);
+
     const double total_cnt = d_.total_cnt - 1.0;
-    const double total_pos = d_.total_pos - (h == 1.0 ? 1.0 : 0.0);
+    const double total_pos = d_.total_pos - hp;
     double best_gain = -kInf;
-    double left_value = kInf, right_value = kInf;
-    int32_t left_count = 0;
+    int32_t best_e = 0;
     bool admissible = false;
-    double nl = 0.0, sl = 0.0;
-    for (int32_t e = 1; e < K; ++e) {
-      const int32_t p = old_pos(e - 1);
-      nl += p == i ? cnt_i : d_.cnt[p];
-      sl += p == i ? pos_i : d_.pos[p];
+    const double* a_right = term_a_right_[hp].data();
+    for (int32_t e = 1; e <= lo && e < K; ++e) {
+      if (!adm_a_[e]) continue;
+      admissible = true;
+      const double gain = (h0 - term_a_left_[e]) - a_right[e];
+      if (gain > best_gain) best_gain = gain, best_e = e;
+    }
+    for (int32_t e = lo + 1; e <= hi && e < K; ++e) {
+      // The first e positions of the new order, as counts.
+      const double nl = r < i ? pre_cnt_[e - 1] + cnt_i : pre_cnt_[e + 1] - m;
+      const double sl = r < i ? pre_pos_[e - 1] + pos_i : pre_pos_[e + 1] - d_.pos[i];
       const double nr = total_cnt - nl, sr = total_pos - sl;
       if (!(bound_ <= nl && bound_ <= nr)) continue;
       admissible = true;
-      const double gain = cut_gain(p0, nl, sl, nr, sr, m1);
-      if (gain > best_gain) {
-        best_gain = gain;
-        left_value = Loss::side_counts(sl, nl);
-        right_value = Loss::side_counts(sr, nr);
-        left_count = e;
-      }
+      const double gain = gain_of(h0, nl, side_entropy(sl, nl), nr, side_entropy(sr, nr), m1);
+      if (gain > best_gain) best_gain = gain, best_e = e;
+    }
+    const double* c_left = term_c_left_[hp].data();
+    for (int32_t e = hi + 1; e < K; ++e) {
+      if (!adm_c_[e]) continue;
+      admissible = true;
+      const double gain = (h0 - c_left[e]) - term_c_right_[e];
+      if (gain > best_gain) best_gain = gain, best_e = e;
     }
     if (!admissible) return Loss::fallback(s, m1);
-    return r < left_count ? left_value : right_value;
+    if (best_e == 0) return kInf;  // no gain beat -Inf
+    const bool left = r < best_e;
+    // The held-out row's side, as counts.
+    double nl, sl;
+    if (best_e <= lo) {
+      nl = pre_cnt_[best_e], sl = pre_pos_[best_e];
+    } else if (best_e > hi) {
+      nl = pre_cnt_[best_e] - 1.0, sl = pre_pos_[best_e] - hp;
+    } else {
+      nl = r < i ? pre_cnt_[best_e - 1] + cnt_i : pre_cnt_[best_e + 1] - m;
+      sl = r < i ? pre_pos_[best_e - 1] + pos_i : pre_pos_[best_e + 1] - d_.pos[i];
+    }
+    return left ? Loss::side_counts(sl, nl) : Loss::side_counts(total_pos - sl, total_cnt - nl);
   }
 
 private:
   const Node& d_;
   double bound_;
+  std::vector<double> pre_cnt_, pre_pos_;  // over positions 1..e of the full order
+  std::vector<double> h_left_, h_right_;   // side entropies of the full-sample cut e
+  // Leave-one-out cuts that keep a full-sample side, by e (and by held-out
+  // label hp: 0 for -1, 1 for +1): a, the held-out row is on the right;
+  // c, on the left. Admissibility and the weighted entropy terms.
+  std::vector<uint8_t> adm_a_, adm_c_;
+  std::vector<double> term_a_left_, term_c_right_;
+  std::vector<double> term_a_right_[2], term_c_left_[2];
 };
 
 // ---- the search ----------------------------------------------------------
