@@ -246,7 +246,7 @@ void loo_loss_sums_pm1(const CategoryTable& t, int32_t min_length, const Candida
         const uint64_t code = cand.code(k);
         // Digits shared with the previous code keep their partial sums.
         int32_t d = 0;
-        if (k > 0) d = K - (64 - __builtin_clzll(prev ^ code));
+        if (k > 0) d = prev == code ? K : K - (64 - __builtin_clzll(prev ^ code));
         for (; d < K; ++d) {
           const double b = static_cast<double>(digit(code, K, d));
           R[d + 1] = R[d] + b * s[d];

@@ -197,6 +197,21 @@ TEST(SplitClassCvEnhanced, NanCategoriesMakeEveryLossInf) {
   EXPECT_EQ(col(out, 6), (Vec{-1, 1}));
 }
 
+TEST(SplitClassCvEnhanced, OnlyNanCategories) {
+  // No row belongs to a category of numbers: nothing is held out, every
+  // row is Inf, and both rows go right.
+  const Outputs out = enhanced({1, -1}, {kNaN, kNaN}, 0);
+  EXPECT_EQ(col(out, 9), Vec{kInf});
+  EXPECT_EQ(col(out, 2), (Vec{0, 0}));
+  EXPECT_TRUE(col(out, 5).empty());
+  EXPECT_EQ(col(out, 6), (Vec{-1, 1}));
+  EXPECT_EQ(col(out, 7), (Vec{0, 0}));
+  EXPECT_EQ(col(out, 8), (Vec{1, 1}));
+  const Outputs q = quicker({1, -1}, {kNaN, kNaN}, 0);
+  expect_single_infs(q);
+  EXPECT_EQ(col(q, 10), Vec{0});
+}
+
 TEST(SplitClassCvEnhanced, GuardGivesSingleInfs) {
   Vec y23, x23;
   cycle(23, 46, y23, x23);
