@@ -125,11 +125,12 @@ inline void variance_curve_blocked(const double* ys, int32_t n, int32_t first, i
   for (int32_t i = 0; i < last; ++i) prefix[i + 1] = prefix[i] + ys[i];
   const double nd = static_cast<double>(n);
 
-  for (int32_t j0 = 0; j0 < count; j0 += kLanes) {
+  for (int64_t j0 = 0; j0 < count; j0 += kLanes) {
     int32_t kk[kLanes];
     double kl[kLanes], kr[kLanes], m[kLanes], acc[kLanes], vl[kLanes];
     for (int l = 0; l < kLanes; ++l) {
-      kk[l] = first + std::min(j0 + l, count - 1);  // a short last block repeats its last cut
+      // A short last block repeats its last cut.
+      kk[l] = first + static_cast<int32_t>(std::min<int64_t>(j0 + l, count - 1));
       kl[l] = static_cast<double>(kk[l]);
       kr[l] = static_cast<double>(n - kk[l]);
     }
@@ -174,7 +175,7 @@ inline void variance_curve_blocked(const double* ys, int32_t n, int32_t first, i
     }
     add_squared_deviations(acc, ys + kmax, n - kmax, m);
 
-    const int lanes = std::min(kLanes, count - j0);
+    const int lanes = static_cast<int>(std::min<int64_t>(kLanes, count - j0));
     for (int l = 0; l < lanes; ++l) {
       const double vr = acc[l] / kr[l];
       crit[j0 + l] = (vl[l] * kl[l] + vr * kr[l]) / nd;
