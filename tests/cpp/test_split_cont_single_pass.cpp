@@ -156,6 +156,20 @@ TEST(SplitContSinglePassInput, FractionalMinLengthTruncates) {
   EXPECT_EQ(run(split_cont_cart_enhanced, y, x, 1.0).t, 3.5);
 }
 
+TEST(SplitContSinglePassInput, ChosenCutIsTheScoredCandidate) {
+  // Just below 2, min_length truncates to 1; idx + min_length - 1 would round
+  // up to the next cut for idx = 3, but the threshold must be that of the
+  // candidate that won: k = 3, between the two pure sides.
+  const double below_two = std::nextafter(2.0, 0.0);
+  const Vec y{0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, x{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (double ml : {1.0, below_two}) {
+    const Result r = run(split_cont_cart_enhanced, y, x, ml);
+    EXPECT_EQ(r.t, 3.5) << ml;
+    EXPECT_TRUE(same_bits(r.loss, 3 * kRamp)) << ml;
+    EXPECT_EQ(r.sides, (Vec{0, 5})) << ml;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Variance.
 
