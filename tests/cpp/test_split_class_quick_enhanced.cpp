@@ -188,6 +188,24 @@ TEST(SplitClassQuickEnhanced, OneRowRuleRounding) {
   EXPECT_EQ(col(b, 9), expect);
 }
 
+// A label outside -1/+1 (a 0, share 0.5) takes the step-by-step form.
+// Categories 1 [-1 -1] and 2 [0 +1 +1], min_length 1. Held out: a -1 leaves
+// [-1] beside [0 1 1] (left label -1, share 0: loss 0); the 0 leaves [1 1]
+// on the right (label +1: loss 1/2; share 1: loss 1/4); a +1 leaves [0 1]
+// (label +1: loss 0; share 3/4: loss 1/16).
+TEST(SplitClassQuickEnhanced, LabelOutsidePlusMinusOne) {
+  const std::vector<double> y = {1, -1, 0, -1, 1}, x = {2, 1, 2, 1, 2};
+  const Outputs a = run_i32(y, x, 1);
+  EXPECT_EQ(col(a, 9), (std::vector<double>{0, 0, 0.5, 0, 0}));
+  EXPECT_EQ(a.at(1).scalar, 0.5 / 5.0);
+  EXPECT_EQ(col(a, 2), (std::vector<double>{-1, 1}));
+  EXPECT_EQ(col(a, 3), std::vector<double>{1});
+  EXPECT_EQ(col(a, 6), (std::vector<double>{0, 1, 1}));
+  const Outputs b = run_dbl(y, x, 1.0);
+  EXPECT_EQ(col(b, 9), (std::vector<double>{0, 0, 0.25, 0.0625, 0.0625}));
+  EXPECT_EQ(b.at(1).scalar, 0.375 / 5.0);
+}
+
 // min_length bounds both sides; the double variant compares without rounding
 // and lets NaN and +Inf fail the guard. One row of category 1 beside three
 // of category 2: the cut needs min_length <= 1.
