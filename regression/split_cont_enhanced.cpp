@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <memory>
 #include <string>
@@ -33,9 +36,58 @@ inline v2d load2(const double* p) {
 }
 inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
 inline v2d splat(double a) { return v2d{a, a}; }
+// a < b ? a : b per lane (b when either is NaN), in one instruction where
+// the compiler does not see it by itself.
+inline v2d min_lanes(v2d a, v2d b) {
+#if defined(__SSE2__)
+  return _mm_min_pd(a, b);
+#else
+  const auto lt = a < b;
+  return lt ? a : b;
+#endif
+}
 
-// Cuts per register block of the from-scratch kernels (4 vectors).
+// Cuts per register block of the from-scratch kernels: four vectors of
+// accumulators kept in registers while the rows stream past.
 constexpr int32_t kBlock = 8;
+
+struct Block {
+  v2d a0, a1, a2, a3;
+  static Block load(const double* p) { return {load2(p), load2(p + 2), load2(p + 4), load2(p + 6)}; }
+  void store(double* p) const {
+    store2(p, a0);
+    store2(p + 2, a1);
+    store2(p + 4, a2);
+    store2(p + 6, a3);
+  }
+};
+
+// acc += v for every cut of the block, for each row value v in turn.
+inline void stream_sums(Block& acc, const double* v, int32_t from, int32_t to) {
+  Block a = acc;
+  for (int32_t e = from; e < to; ++e) {
+    const v2d ve = splat(v[e]);
+    a.a0 += ve;
+    a.a1 += ve;
+    a.a2 += ve;
+    a.a3 += ve;
+  }
+  acc = a;
+}
+
+// acc += (v - mu)^2 for every cut of the block, for each row value v in turn.
+inline void stream_squares(Block& acc, const Block& mu, const double* v, int32_t from, int32_t to) {
+  Block a = acc;
+  for (int32_t e = from; e < to; ++e) {
+    const v2d ve = splat(v[e]);
+    const v2d d0 = ve - mu.a0, d1 = ve - mu.a1, d2 = ve - mu.a2, d3 = ve - mu.a3;
+    a.a0 += d0 * d0;
+    a.a1 += d1 * d1;
+    a.a2 += d2 * d2;
+    a.a3 += d3 * d3;
+  }
+  acc = a;
+}
 
 // Left sides of cuts i = 1..m-1 of v[0..m): avg_l[i] = mean(v[0..i)),
 // sse_l[i] = var(v[0..i), population) * i. The means are the prefix sums
@@ -49,22 +101,12 @@ void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l)
   }
   int32_t i0 = 1;
   for (; i0 + kBlock <= m; i0 += kBlock) {
-    // Rows 0..i0-1 lie left of every cut of the block.
-    v2d mu[4], acc[4];
-    for (int q = 0; q < 4; ++q) {
-      mu[q] = load2(avg_l + i0 + 2 * q);
-      acc[q] = splat(0.0);
-    }
-    for (int32_t k = 0; k < i0; ++k) {
-      const v2d vk = splat(v[k]);
-      for (int q = 0; q < 4; ++q) {
-        const v2d d = vk - mu[q];
-        acc[q] += d * d;
-      }
-    }
+    // Rows 0..i0-1 lie left of every cut of the block ...
+    Block acc{splat(0.0), splat(0.0), splat(0.0), splat(0.0)};
+    stream_squares(acc, Block::load(avg_l + i0), v, 0, i0);
     double a[kBlock];
-    for (int q = 0; q < 4; ++q) store2(a + 2 * q, acc[q]);
-    // Rows i0..i0+kBlock-2 lie left of the later cuts of the block only.
+    acc.store(a);
+    // ... rows i0..i0+kBlock-2 left of its later cuts only.
     for (int32_t k = i0; k < i0 + kBlock - 1; ++k)
       for (int32_t b = k - i0 + 1; b < kBlock; ++b) {
         const double d = v[k] - avg_l[i0 + b];
@@ -97,13 +139,9 @@ void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r
     for (int32_t b = 0; b < kBlock; ++b) a[b] = 0.0;
     for (int32_t e = i0; e < i0 + kBlock; ++e)
       for (int32_t b = 0; b <= e - i0; ++b) a[b] += v[e];
-    v2d acc[4];
-    for (int q = 0; q < 4; ++q) acc[q] = load2(a + 2 * q);
-    for (int32_t e = i0 + kBlock; e < m; ++e) {
-      const v2d ve = splat(v[e]);
-      for (int q = 0; q < 4; ++q) acc[q] += ve;
-    }
-    for (int q = 0; q < 4; ++q) store2(avg_r + i0 + 2 * q, acc[q]);
+    Block acc = Block::load(a);
+    stream_sums(acc, v, i0 + kBlock, m);
+    acc.store(avg_r + i0);
   }
   for (; i0 < m; ++i0) {
     double acc = 0.0;
@@ -121,19 +159,9 @@ void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r
         const double d = v[e] - avg_r[i0 + b];
         a[b] += d * d;
       }
-    v2d mu[4], acc[4];
-    for (int q = 0; q < 4; ++q) {
-      mu[q] = load2(avg_r + i0 + 2 * q);
-      acc[q] = load2(a + 2 * q);
-    }
-    for (int32_t e = i0 + kBlock; e < m; ++e) {
-      const v2d ve = splat(v[e]);
-      for (int q = 0; q < 4; ++q) {
-        const v2d d = ve - mu[q];
-        acc[q] += d * d;
-      }
-    }
-    for (int q = 0; q < 4; ++q) store2(sse_r + i0 + 2 * q, acc[q]);
+    Block acc = Block::load(a);
+    stream_squares(acc, Block::load(avg_r + i0), v, i0 + kBlock, m);
+    acc.store(sse_r + i0);
   }
   for (; i0 < m; ++i0) {
     double acc = 0.0;
@@ -149,46 +177,9 @@ void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r
   }
 }
 
-// One side's replacement of y_out by y_in for the cuts i = lo..hi-1, whose
-// side holds r = r_lo + step * (i - lo) rows (step is +1 or -1):
-//   m_n = ((r*m_o - y_out) + y_in) / r
-//   d = y_out - m_o, delta = m_o - m_n, e = y_in - m_n
-//   S_n = (((S_o - d*d) - d*(delta*2)) + (r-1)*(delta*delta)) + e*e
-inline void replace_scalar(double* avg, double* sse, int32_t i, double r, double y_out, double y_in) {
-  const double mo = avg[i];
-  const double mn = ((r * mo - y_out) + y_in) / r;
-  avg[i] = mn;
-  const double d = y_out - mo;
-  const double delta = mo - mn;
-  const double e = y_in - mn;
-  sse[i] = (((sse[i] - d * d) - d * (delta * 2.0)) + (r - 1.0) * (delta * delta)) + e * e;
-}
-
-void replace_value(double* avg, double* sse, int32_t lo, int32_t hi, double r_lo, double step, double y_out,
-                   double y_in) {
-  int32_t i = lo;
-  if (hi - lo >= 2) {
-    const v2d yo = splat(y_out), yi = splat(y_in), two = splat(2.0), one = splat(1.0);
-    v2d r = v2d{r_lo, r_lo + step};
-    const v2d r_step = splat(2.0 * step);
-    for (; i + 2 <= hi; i += 2) {
-      const v2d mo = load2(avg + i);
-      const v2d mn = ((r * mo - yo) + yi) / r;
-      store2(avg + i, mn);
-      const v2d d = yo - mo;
-      const v2d delta = mo - mn;
-      const v2d e = yi - mn;
-      const v2d so = load2(sse + i);
-      store2(sse + i, (((so - d * d) - d * (delta * two)) + (r - one) * (delta * delta)) + e * e);
-      r += r_step;
-    }
-  }
-  for (; i < hi; ++i) replace_scalar(avg, sse, i, r_lo + step * static_cast<double>(i - lo), y_out, y_in);
-}
-
-// First strict minimum with the shared NaN rule: NaN candidates never win,
-// the first non-NaN one is taken, later ones only when strictly smaller; if
-// every candidate is NaN the first position stays.
+// First strict minimum with the shared NaN rule, offered in position order:
+// NaN candidates never win, the first non-NaN one is taken, later ones only
+// when strictly smaller; if every candidate is NaN the first position stays.
 struct FirstMin {
   double best = kNaN;
   int32_t pos;
@@ -201,13 +192,131 @@ struct FirstMin {
   }
 };
 
-// Candidates k = lo..hi-1 with value pen[k + shift] + (sse_l[k] + sse_r[k]).
-inline void scan(FirstMin& fm, const double* pen, int32_t shift, const double* sse_l, const double* sse_r, int32_t lo,
-                 int32_t hi) {
-  for (int32_t k = lo; k < hi; ++k) fm.offer(pen[k + shift] + (sse_l[k] + sse_r[k]), k);
-}
+// The same choice gathered out of order, two lanes and a scalar slot at a
+// time: each keeps its smallest value below +Inf and, among equal values
+// (-0 and +0 included), its smallest position; NaN never enters. The first
+// strict minimum is then the smallest value with the smallest position.
+// Each lane must see its positions in increasing order. When no candidate
+// is below +Inf nothing is recorded and the in-order scan decides.
+struct BestCut {
+  v2d best = splat(std::numeric_limits<double>::infinity());
+  v2d pos = splat(0.0);
+  double s_best = std::numeric_limits<double>::infinity();
+  double s_pos = 0.0;
+  void offer2(v2d c, v2d k) {
+    const auto lt = c < best;
+    pos = lt ? k : pos;
+    best = min_lanes(c, best);
+  }
+  // Takes in the lanes of another tracker: smaller value, or equal value at
+  // an earlier position.
+  void merge(const BestCut& o) {
+    const auto lt = (o.best < best) | ((o.best == best) & (o.pos < pos));
+    best = lt ? o.best : best;
+    pos = lt ? o.pos : pos;
+    offer1(o.s_best, o.s_pos);
+  }
+  void offer1(double c, double k) {
+    if (c < s_best || (c == s_best && k < s_pos)) {
+      s_best = c;
+      s_pos = k;
+    }
+  }
+  bool found(int32_t& k) const {
+    double b = s_best, p = s_pos;
+    for (int lane = 0; lane < 2; ++lane)
+      if (best[lane] < b || (best[lane] == b && pos[lane] < p)) {
+        b = best[lane];
+        p = pos[lane];
+      }
+    if (!(b < std::numeric_limits<double>::infinity())) return false;
+    k = static_cast<int32_t>(p);
+    return true;
+  }
+};
 
 inline double penalty(bool equal) { return kEqualXPenalty * (equal ? 1.0 : 0.0); }
+
+// One side's replacement of y_out by y_in at cut i, whose side holds r rows:
+//   m_n = ((r*m_o - y_out) + y_in) / r
+//   d = y_out - m_o, delta = m_o - m_n, e = y_in - m_n
+//   S_n = (((S_o - d*d) - d*(delta*2)) + (r-1)*(delta*delta)) + e*e
+// Returns S_n.
+inline double replace_scalar(double* avg, double* sse, int32_t i, double r, double y_out, double y_in) {
+  const double mo = avg[i];
+  const double mn = ((r * mo - y_out) + y_in) / r;
+  avg[i] = mn;
+  const double d = y_out - mo;
+  const double delta = mo - mn;
+  const double e = y_in - mn;
+  const double sn = (((sse[i] - d * d) - d * (delta * 2.0)) + (r - 1.0) * (delta * delta)) + e * e;
+  sse[i] = sn;
+  return sn;
+}
+
+// The replacement on one side (Left: r = i rows left of cut i; else r = m - i
+// rows right of it) for the cuts lo..hi-1, two cuts per vector; with Offer,
+// each cut's candidate pen[i] + (sse_l[i] + sse_r[i]) goes to `best`.
+template <bool Left, bool Offer>
+void replace_segment(double* avg, double* sse, const double* other, const double* pen, int32_t lo, int32_t hi,
+                     int32_t m, double y_out, double y_in, BestCut& best) {
+  const double step = Left ? 1.0 : -1.0;
+  const double r_lo = static_cast<double>(Left ? lo : m - lo);
+  const v2d yo = splat(y_out), yi = splat(y_in), two = splat(2.0), one = splat(1.0);
+  // Two cuts at i, i+1 with r rows on the side and positions k.
+  auto pair = [&](int32_t i, v2d r, v2d k, BestCut& b) {
+    const v2d mo = load2(avg + i);
+    const v2d mn = ((r * mo - yo) + yi) / r;
+    store2(avg + i, mn);
+    const v2d d = yo - mo;
+    const v2d delta = mo - mn;
+    const v2d e = yi - mn;
+    const v2d sn = (((load2(sse + i) - d * d) - d * (delta * two)) + (r - one) * (delta * delta)) + e * e;
+    store2(sse + i, sn);
+    if (Offer) {
+      const v2d o = load2(other + i);
+      b.offer2(load2(pen + i) + (Left ? sn + o : o + sn), k);
+    }
+  };
+  int32_t i = lo;
+  if (hi - lo >= 2) {
+    // Local copies, two of them so that consecutive pairs do not wait on
+    // each other's comparison; the arrays written here could otherwise
+    // alias them.
+    BestCut b0 = best, b1;
+    v2d r = v2d{r_lo, r_lo + step};
+    v2d k = v2d{static_cast<double>(lo), static_cast<double>(lo) + 1.0};
+    const v2d r2 = splat(2.0 * step), k2 = splat(2.0);
+    for (; i + 4 <= hi; i += 4) {
+      pair(i, r, k, b0);
+      pair(i + 2, r + r2, k + k2, b1);
+      r += r2 + r2;
+      k += k2 + k2;
+    }
+    if (i + 2 <= hi) {
+      pair(i, r, k, b0);
+      i += 2;
+    }
+    b0.merge(b1);
+    best = b0;
+  }
+  for (; i < hi; ++i) {
+    const double sn = replace_scalar(avg, sse, i, r_lo + step * static_cast<double>(i - lo), y_out, y_in);
+    if (Offer) best.offer1(pen[i] + (Left ? sn + other[i] : other[i] + sn), static_cast<double>(i));
+  }
+}
+
+// The replacement for the cuts lo..hi-1, offering those in clo..chi-1.
+template <bool Left>
+void replace_value(double* avg, double* sse, const double* other, const double* pen, int32_t lo, int32_t hi,
+                   int32_t clo, int32_t chi, int32_t m, double y_out, double y_in, BestCut& best) {
+  if (hi <= lo) return;
+  const int32_t a = clo < lo ? lo : (clo > hi ? hi : clo);
+  const int32_t b = chi < a ? a : (chi > hi ? hi : chi);
+  replace_segment<Left, false>(avg, sse, other, pen, lo, a, m, y_out, y_in, best);
+  replace_segment<Left, true>(avg, sse, other, pen, a, b, m, y_out, y_in, best);
+  replace_segment<Left, false>(avg, sse, other, pen, b, hi, m, y_out, y_in, best);
+}
 
 // ---------------------------------------------------------------------------
 // Storage of the scratch arrays: one search over two storages.
@@ -329,6 +438,17 @@ void emit_split(const Call& c, Outputs& out, double t, double left_mean, double 
   }
 }
 
+// The cut of leave-one-out pass j by the in-order rule, for the passes in
+// which no candidate is below +Inf.
+int32_t first_cut_in_order(const Scratch& s, int32_t j, int32_t L, int32_t R) {
+  FirstMin fm(L);
+  for (int32_t k = L; k <= R; ++k) {
+    const double pen = k < j - 1 ? s.pen[k] : (k == j - 1 ? penalty(equal_x(s.xs[j], s.xs[j - 2])) : s.pen[k + 1]);
+    fm.offer(pen + (s.sse_l[k] + s.sse_r[k]), k);
+  }
+  return fm.pos;
+}
+
 template <class Storage>
 void search(const Call& c, Outputs& out, Storage& st) {
   const int32_t n = c.in1.n;
@@ -353,32 +473,29 @@ void search(const Call& c, Outputs& out, Storage& st) {
   const int32_t R = m - L;
   double total = 0.0;
   for (int32_t j = 1; j <= n; ++j) {
+    BestCut best;
     if (j == 1) {
       left_from_scratch(ys + 1, m, s.avg_l, s.sse_l);
       right_from_scratch(ys + 1, m, s.avg_r, s.sse_r);
+      for (int32_t i = L; i <= R; ++i) best.offer1(s.pen[i + 1] + (s.sse_l[i] + s.sse_r[i]), i);
     } else {
       // Position j-1 of the shortened column changes from y_j to y_{j-1}:
-      // it lies right of the cuts i < j-1 and left of the others.
+      // it lies right of the cuts i < j-1 and left of the others. Cut i of
+      // this pass lies between the sorted rows i and i+1 below j-1, rows
+      // j-1 and j+1 at i = j-1, rows i+1 and i+2 from j on.
       const double y_out = ys[j - 1];
       const double y_in = ys[j - 2];
-      const int32_t split_at = j - 1 < m ? j - 1 : m;  // first cut with the position on its left
-      replace_value(s.avg_r, s.sse_r, 1, split_at, static_cast<double>(m - 1), -1.0, y_out, y_in);
-      replace_value(s.avg_l, s.sse_l, split_at, m, static_cast<double>(split_at), 1.0, y_out, y_in);
+      const int32_t split_at = j - 1 < m ? j - 1 : m;
+      replace_value<false>(s.avg_r, s.sse_r, s.sse_l, s.pen, 1, split_at, L, R + 1, m, y_out, y_in, best);
+      if (j - 1 < m) {
+        const int32_t i = j - 1;
+        const double sn = replace_scalar(s.avg_l, s.sse_l, i, static_cast<double>(i), y_out, y_in);
+        if (i >= L && i <= R) best.offer1(penalty(equal_x(xs[j], xs[j - 2])) + (sn + s.sse_r[i]), i);
+      }
+      replace_value<true>(s.avg_l, s.sse_l, s.sse_r, s.pen + 1, j, m, L, R + 1, m, y_out, y_in, best);
     }
-    // Cut i of this pass lies between shortened rows i and i+1: the sorted
-    // rows i and i+1 below j-1, rows j-1 and j+1 at i = j-1, rows i+1 and
-    // i+2 from j on.
-    FirstMin fm(L);
-    const int32_t below = j - 1 < R + 1 ? j - 1 : R + 1;  // cuts L..below-1 use pen[i]
-    scan(fm, s.pen, 0, s.sse_l, s.sse_r, L, below);
-    int32_t from = below > L ? below : L;
-    if (j - 1 >= L && j - 1 <= R) {
-      const int32_t i = j - 1;
-      fm.offer(penalty(equal_x(xs[j], xs[j - 2])) + (s.sse_l[i] + s.sse_r[i]), i);
-      from = j;
-    }
-    scan(fm, s.pen, 1, s.sse_l, s.sse_r, from, R + 1);
-    const int32_t k = fm.pos;
+    int32_t k = L;
+    if (!best.found(k)) k = first_cut_in_order(s, j, L, R);
     const double xk = k < j ? xs[k - 1] : xs[k];
     const double xk1 = k + 1 < j ? xs[k] : xs[k + 1];
     const double t = midpoint(xk, xk1);
@@ -400,7 +517,7 @@ void search(const Call& c, Outputs& out, Storage& st) {
   left_from_scratch(ys, n, s.avg_l, s.sse_l);
   right_from_scratch(ys, n, s.avg_r, s.sse_r);
   FirstMin fm(L);
-  scan(fm, s.pen, 0, s.sse_l, s.sse_r, L, n - L + 1);
+  for (int32_t i = L; i <= n - L; ++i) fm.offer(s.pen[i] + (s.sse_l[i] + s.sse_r[i]), i);
   const int32_t k = fm.pos;
   emit_split(c, out, midpoint(xs[k - 1], xs[k]), s.avg_l[k], s.avg_r[k]);
 }
