@@ -1,0 +1,364 @@
+#include "regression/split_cont.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/cuts.hpp"
+#include "common/error.hpp"
+#include "common/extreme.hpp"
+#include "common/merge_sort.hpp"
+
+namespace splitmex {
+namespace {
+
+// A response of at most this magnitude keeps every product with a 0 of the
+// prefix matrix an exact zero and every sum and square of a pass finite, so
+// the zero terms of the products can be skipped without changing a bit.
+constexpr double kTameMagnitude = 1e100;
+
+inline bool tame(double v) { return std::fabs(v) <= kTameMagnitude; }
+
+// ---------------------------------------------------------------------------
+// Per-cut side statistics of a pass over m sorted responses v[0..m). Cut k
+// (1 <= k <= m-1) puts rows 0..k-1 on the left. Every array is indexed by k.
+
+// Literal form: row k of the prefix matrix T holds 1.0 in columns 1..k and
+// 0.0 after; every term of every product and every squared difference is
+// formed, in column order, for all cuts 1..m-1.
+//   avg_l(k) = (T v)(k) / k,   avg_r(k) = ((1 - T) v)(k) / (m - k)
+//   SSE_l(k) = sum_i (T_ki v_i - T_ki avg_l(k))^2, SSE_r likewise with 1 - T
+void pass_literal(const double* v, int32_t m, double* avg_l, double* avg_r, double* epe) {
+  for (int32_t k = 1; k < m; ++k) {
+    double sl = 0.0, sr = 0.0;
+    for (int32_t i = 0; i < m; ++i) {
+      const double t = i < k ? 1.0 : 0.0;
+      sl += t * v[i];
+      sr += (1.0 - t) * v[i];
+    }
+    const double al = sl / static_cast<double>(k);
+    const double ar = sr / static_cast<double>(m - k);
+    double ql = 0.0, qr = 0.0;
+    for (int32_t i = 0; i < m; ++i) {
+      const double t = i < k ? 1.0 : 0.0;
+      const double dl = t * v[i] - t * al;
+      ql += dl * dl;
+      const double dr = (1.0 - t) * v[i] - (1.0 - t) * ar;
+      qr += dr * dr;
+    }
+    avg_l[k] = al;
+    avg_r[k] = ar;
+    epe[k] = ql + qr;
+  }
+}
+
+// Fast form, for a pass whose responses are all tame: a term with a 0 of T
+// is an exact zero added to a non-negative running sum (or to the leading
+// +0 of a right-side sum), so each sum is that of the side's own rows, in
+// row order, from a +0 start. The left sums share their prefix; the squared
+// deviations and the right sums are formed per cut, eight cuts at a time in
+// independent lanes (each lane sees exactly its scalar sequence of
+// operations). Only the cuts lo..hi are formed.
+using v2d = double __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 8;
+
+inline v2d load2(const double* p) {
+  v2d r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+inline void store2(double* p, v2d a) { std::memcpy(p, &a, sizeof a); }
+inline v2d splat(double a) { return v2d{a, a}; }
+
+// q[k] = sum over rows i < k of (v[i] - mu[k])^2 for k = lo..hi.
+void left_squares(const double* v, int32_t lo, int32_t hi, const double* mu, double* q) {
+  int32_t k0 = lo;
+  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
+    v2d mv[4], acc[4];
+    for (int b = 0; b < 4; ++b) {
+      mv[b] = load2(mu + k0 + 2 * b);
+      acc[b] = splat(0.0);
+    }
+    for (int32_t i = 0; i < k0; ++i) {
+      const v2d vi = splat(v[i]);
+      for (int b = 0; b < 4; ++b) {
+        const v2d d = vi - mv[b];
+        acc[b] += d * d;
+      }
+    }
+    double a[kLanes];
+    for (int b = 0; b < 4; ++b) store2(a + 2 * b, acc[b]);
+    for (int32_t i = k0; i < k0 + kLanes - 1; ++i)
+      for (int32_t b = i - k0 + 1; b < kLanes; ++b) {
+        const double d = v[i] - mu[k0 + b];
+        a[b] += d * d;
+      }
+    for (int32_t b = 0; b < kLanes; ++b) q[k0 + b] = a[b];
+  }
+  for (int32_t k = k0; k <= hi; ++k) {
+    double acc = 0.0;
+    for (int32_t i = 0; i < k; ++i) {
+      const double d = v[i] - mu[k];
+      acc += d * d;
+    }
+    q[k] = acc;
+  }
+}
+
+// s[k] = sum over rows i = k..m-1 of v[i] (from +0, in row order), k = lo..hi.
+void right_sums(const double* v, int32_t m, int32_t lo, int32_t hi, double* s) {
+  int32_t k0 = lo;
+  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
+    double a[kLanes];
+    for (int32_t b = 0; b < kLanes; ++b) a[b] = 0.0;
+    for (int32_t i = k0; i < k0 + kLanes; ++i)
+      for (int32_t b = 0; b <= i - k0; ++b) a[b] += v[i];
+    v2d acc[4];
+    for (int b = 0; b < 4; ++b) acc[b] = load2(a + 2 * b);
+    for (int32_t i = k0 + kLanes; i < m; ++i) {
+      const v2d vi = splat(v[i]);
+      for (int b = 0; b < 4; ++b) acc[b] += vi;
+    }
+    for (int b = 0; b < 4; ++b) store2(s + k0 + 2 * b, acc[b]);
+  }
+  for (int32_t k = k0; k <= hi; ++k) {
+    double acc = 0.0;
+    for (int32_t i = k; i < m; ++i) acc += v[i];
+    s[k] = acc;
+  }
+}
+
+// q[k] = sum over rows i = k..m-1 of (v[i] - mu[k])^2, k = lo..hi.
+void right_squares(const double* v, int32_t m, int32_t lo, int32_t hi, const double* mu, double* q) {
+  int32_t k0 = lo;
+  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
+    double a[kLanes];
+    for (int32_t b = 0; b < kLanes; ++b) a[b] = 0.0;
+    for (int32_t i = k0; i < k0 + kLanes; ++i)
+      for (int32_t b = 0; b <= i - k0; ++b) {
+        const double d = v[i] - mu[k0 + b];
+        a[b] += d * d;
+      }
+    v2d mv[4], acc[4];
+    for (int b = 0; b < 4; ++b) {
+      mv[b] = load2(mu + k0 + 2 * b);
+      acc[b] = load2(a + 2 * b);
+    }
+    for (int32_t i = k0 + kLanes; i < m; ++i) {
+      const v2d vi = splat(v[i]);
+      for (int b = 0; b < 4; ++b) {
+        const v2d d = vi - mv[b];
+        acc[b] += d * d;
+      }
+    }
+    for (int b = 0; b < 4; ++b) store2(q + k0 + 2 * b, acc[b]);
+  }
+  for (int32_t k = k0; k <= hi; ++k) {
+    double acc = 0.0;
+    for (int32_t i = k; i < m; ++i) {
+      const double d = v[i] - mu[k];
+      acc += d * d;
+    }
+    q[k] = acc;
+  }
+}
+
+// The fast form over cuts lo..hi; q is scratch of the same extent as epe.
+void pass_fast(const double* v, int32_t m, int32_t lo, int32_t hi, double* avg_l, double* avg_r, double* epe,
+               double* q) {
+  double s = 0.0;
+  for (int32_t k = 1; k <= hi; ++k) {
+    s += v[k - 1];
+    if (k >= lo) avg_l[k] = s / static_cast<double>(k);
+  }
+  left_squares(v, lo, hi, avg_l, epe);
+  right_sums(v, m, lo, hi, avg_r);
+  for (int32_t k = lo; k <= hi; ++k) avg_r[k] = avg_r[k] / static_cast<double>(m - k);
+  right_squares(v, m, lo, hi, avg_r, q);
+  for (int32_t k = lo; k <= hi; ++k) epe[k] = epe[k] + q[k];
+}
+
+// ---------------------------------------------------------------------------
+// The search.
+
+// Scratch of one call, carved from one block: the work_area in the bounded
+// build, a heap block otherwise. Each array is taken in order, so a small
+// call touches only the front of the block.
+struct Scratch {
+  double* ys;     // sorted y
+  double* xs;     // sorted x
+  double* gcv;    // squared errors at sorted positions
+  double* u;      // y_removed of the current pass
+  double* ux;     // x_removed of the current pass
+  double* avg_l;  // per cut
+  double* avg_r;
+  double* epe;
+  double* q;
+  double* cand;  // candidate values
+  int32_t* ind;  // sorted row r is input row ind[r]
+  int32_t* perm_scratch;
+};
+
+constexpr int kDoubleArrays = 10;
+constexpr int kIntArrays = 2;
+
+size_t block_bytes(int32_t n) {
+  const size_t len = n > 0 ? static_cast<size_t>(n) : 1;
+  return len * (kDoubleArrays * sizeof(double) + kIntArrays * sizeof(int32_t));
+}
+
+Scratch carve(void* block, int32_t n) {
+  const size_t len = n > 0 ? static_cast<size_t>(n) : 1;
+  double* d = static_cast<double*>(block);
+  Scratch s;
+  double** doubles[kDoubleArrays] = {&s.ys, &s.xs, &s.gcv, &s.u, &s.ux, &s.avg_l, &s.avg_r, &s.epe, &s.q, &s.cand};
+  for (int a = 0; a < kDoubleArrays; ++a) *doubles[a] = d + static_cast<size_t>(a) * len;
+  int32_t* i = reinterpret_cast<int32_t*>(d + kDoubleArrays * len);
+  s.ind = i;
+  s.perm_scratch = i + len;
+  return s;
+}
+
+struct Choice {
+  int32_t k;  // cut: rows 1..k of the pass on the left
+  double t;   // threshold
+};
+
+// One pass over m sorted rows (responses v, predictor w): side statistics
+// of the cuts, the penalised candidates k = ml..m-ml, the first minimum.
+// The caller guarantees at least one candidate.
+Choice search_pass(const double* v, const double* w, int32_t m, int32_t ml, bool literal, Scratch& s) {
+  const int32_t lo = ml;
+  const int32_t hi = m - ml;
+  if (literal) {
+    pass_literal(v, m, s.avg_l, s.avg_r, s.epe);
+  } else {
+    pass_fast(v, m, lo, hi, s.avg_l, s.avg_r, s.epe, s.q);
+  }
+  const int32_t count = hi - lo + 1;
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t k = lo + j;
+    const bool unique_vals = w[k] != w[k - 1];
+    s.cand[j] = kEqualXPenalty * static_cast<double>(!unique_vals) + s.epe[k];
+  }
+  const Extreme best = first_min(s.cand, count);
+  const int32_t k = best.index + ml - 1;
+  return {k, midpoint(w[k - 1], w[k])};
+}
+
+void run(const Call& c, Outputs& out, bool reference) {
+  const bool bounded = c.work_area != nullptr;
+  if (bounded) {
+    require_same_length(c);
+  } else if (c.in1.n != c.in2.n) {
+    raise(ids::dimension_mismatch, "split_cont: y has " + std::to_string(c.in1.n) + " elements and x has " +
+                                       std::to_string(c.in2.n) + "; the columns [y x] cannot be joined");
+  }
+  const int32_t n = c.in1.n;
+  const int32_t ml = c.scalar_i32;
+  if (!bounded && n == 1) {
+    raise(ids::index_out_of_range, "split_cont: index 1 is out of range for x_removed, which has 0 elements");
+  }
+  if (ml < 1) {
+    if (bounded) raise(ids::min_length, "split_cont: min_length must be at least 1 (got " + std::to_string(ml) + ")");
+    raise(ids::index_out_of_range, "split_cont: index " + std::to_string(ml) + " is out of range for unique_vals (1.." +
+                                       std::to_string(n - 2) + ")");
+  }
+  // The first leave-one-out pass has m = n - 1 rows and m - 2 ml + 1
+  // candidates (the full-sample pass one more); without a row there is no
+  // pass but the full-sample one, which has no candidate either.
+  if (static_cast<int64_t>(n) - 2 * static_cast<int64_t>(ml) < 1) raise_no_candidate();
+
+  std::vector<double> heap;
+  void* block = c.work_area;
+  if (bounded) {
+    if (c.work_area_bytes < block_bytes(n)) {
+      raise(ids::input_size, "split_cont: " + std::to_string(n) + " rows do not fit the work area of " +
+                                 std::to_string(c.work_area_bytes) + " bytes");
+    }
+  } else {
+    heap.resize(block_bytes(n) / sizeof(double) + 1);
+    block = heap.data();
+  }
+  Scratch s = carve(block, n);
+
+  const double* y = c.in1.data;
+  const double* x = c.in2.data;
+  sort_perm_into(x, n, s.ind, s.perm_scratch);
+  int32_t untame = 0;
+  for (int32_t r = 0; r < n; ++r) {
+    s.ys[r] = y[s.ind[r]];
+    s.xs[r] = x[s.ind[r]];
+    untame += !tame(s.ys[r]);
+  }
+
+  // Leave-one-out passes in sorted order. Pass j holds out sorted row j:
+  // y_removed is ys without row j, and from one pass to the next only
+  // position j - 1 changes (it held ys[j] and now holds ys[j - 1]).
+  const int32_t m = n - 1;
+  for (int32_t r = 0; r < m; ++r) {
+    s.u[r] = s.ys[r + 1];
+    s.ux[r] = s.xs[r + 1];
+  }
+  double total = 0.0;
+  for (int32_t j = 0; j < n; ++j) {
+    if (j > 0) {
+      s.u[j - 1] = s.ys[j - 1];
+      s.ux[j - 1] = s.xs[j - 1];
+    }
+    const bool pass_tame = untame == 0 || (untame == 1 && !tame(s.ys[j]));
+    const Choice ch = search_pass(s.u, s.ux, m, ml, reference || !pass_tame, s);
+    const double prediction = s.xs[j] <= ch.t ? s.avg_l[ch.k] : s.avg_r[ch.k];
+    const double e = s.ys[j] - prediction;
+    s.gcv[j] = e * e;
+    total = total + s.gcv[j];
+    if (c.poll_interrupt) c.poll_interrupt();
+  }
+
+  // Full-sample pass.
+  const Choice ch = search_pass(s.ys, s.xs, n, ml, reference || untame > 0, s);
+  const double t = ch.t;
+
+  out.set_scalar(1, total / static_cast<double>(n));
+  if (out.wants(2)) out.set_pair(2, s.avg_l[ch.k], s.avg_r[ch.k]);
+  if (out.wants(3)) out.set_scalar(3, t);
+  if (out.wants(4)) out.set_scalar(4, t);
+  if (out.wants(5) || out.wants(6) || out.wants(7) || out.wants(8)) {
+    int32_t n_left = 0, n_right = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      n_left += x[i] < t;
+      n_right += x[i] >= t;
+    }
+    if (out.wants(5)) {
+      double* yl = out.column(5, n_left);
+      for (int32_t i = 0, o = 0; i < n; ++i)
+        if (x[i] < t) yl[o++] = y[i];
+    }
+    if (out.wants(6)) {
+      double* yr = out.column(6, n_right);
+      for (int32_t i = 0, o = 0; i < n; ++i)
+        if (x[i] >= t) yr[o++] = y[i];
+    }
+    if (out.wants(7) || out.wants(8)) {
+      uint8_t* left = out.logical(7, n);
+      uint8_t* right = out.logical(8, n);
+      threshold_sides(x, n, t, left, right);
+    }
+  }
+  if (out.wants(9)) {
+    double* g = out.column(9, n);
+    for (int32_t r = 0; r < n; ++r) g[s.ind[r]] = s.gcv[r];
+  }
+}
+
+}  // namespace
+
+size_t split_cont_work_bytes(int32_t n) { return block_bytes(n); }
+
+void split_cont(const Call& c, Outputs& out) { run(c, out, false); }
+
+void split_cont_reference(const Call& c, Outputs& out) { run(c, out, true); }
+
+}  // namespace splitmex
