@@ -21,6 +21,17 @@ struct dyn_array {
   uint8_t owns_data;
 };
 
+// Where the records' data come from. The C library's by default; the module
+// frame installs the host's allocator for the length of a call, so that an
+// output's data can pass to the host without a copy. `calloc_fn` returns
+// null when there is no memory.
+struct dyn_array_allocator {
+  void* (*calloc_fn)(size_t count, size_t size);
+  void (*free_fn)(void* p);
+};
+// Installs `a` (null: the C library's) and returns the one it replaces.
+const dyn_array_allocator* dyn_array_set_allocator(const dyn_array_allocator* a);
+
 void dyn_array_init(dyn_array** location, int32_t dimension_count);
 void dyn_array_ensure_capacity(dyn_array* a, int32_t old_count, int32_t element_size);
 void dyn_array_free(dyn_array** location);

@@ -81,7 +81,28 @@ void emlrtCheckBuiltInR2012b(const mxArray* a, const char* name, mxClassID cls) 
 
 mxArray* emlrtProtectR2012b(const mxArray* a) { return mxDuplicateArray(a); }
 
+void* emlrtCallocMex(size_t count, size_t size) {
+  // The host raises its own error when it has no memory; the library wants
+  // a null, so that it can report the failure with its own identifier.
+  try {
+    return mxCalloc(count, size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void emlrtFreeMex(void* p) { mxFree(p); }
+
 mxArray* emlrtCreateDoubleScalar(double v) { return mxCreateDoubleScalar(v); }
+
+mxArray* emlrtAdoptArray(void* data, bool logical, int32_t rows, int32_t cols) {
+  mxArray* a = logical ? mxCreateLogicalMatrix(0, 0) : mxCreateDoubleMatrix(0, 0, mxREAL);
+  mxSetData(a, data);
+  // Two dimensions always: a single one would leave an n x 0 array.
+  mxSetM(a, static_cast<mwSize>(rows));
+  mxSetN(a, static_cast<mwSize>(cols));
+  return a;
+}
 
 mxArray* emlrtCreateNumericArray(const double* data, int32_t rows, int32_t cols) {
   mxArray* a = mxCreateUninitNumericMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxDOUBLE_CLASS, mxREAL);

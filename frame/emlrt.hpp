@@ -41,7 +41,15 @@ void emlrtCheckBuiltInR2012b(const mxArray* a, const char* name, mxClassID cls);
 // variable (and every variable sharing its data) stays as it was.
 mxArray* emlrtProtectR2012b(const mxArray* a);
 
+// The host's allocator for the records' data (null on failure, never an
+// error of the host's own), and its release.
+void* emlrtCallocMex(size_t count, size_t size);
+void emlrtFreeMex(void* p);
+
 mxArray* emlrtCreateDoubleScalar(double v);
+// An empty real double array (logical with `logical`) that takes over
+// `data` (from emlrtCallocMex) as its rows x cols elements.
+mxArray* emlrtAdoptArray(void* data, bool logical, int32_t rows, int32_t cols);
 // A real double array rows x cols holding a copy of `data`.
 mxArray* emlrtCreateNumericArray(const double* data, int32_t rows, int32_t cols);
 mxArray* emlrtCreateLogicalArray(const uint8_t* data, int32_t n);

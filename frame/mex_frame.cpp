@@ -140,18 +140,37 @@ int32_t marshal_in_scalar_int32(const mxArray* source, const char* name) {
   return *static_cast<const int32_t*>(mxGetData(source));
 }
 
-mxArray* marshal_out_vector(const splitmex::dyn_buffer<double>& v) {
-  return splitmex::emlrtCreateNumericArray(v.data(), v.size(), 1);
+// Hands a record's data to a new host array: the buffer changes owner,
+// nothing is copied. A record that owns nothing (empty) gets a fresh array.
+template <class T>
+mxArray* hand_over(splitmex::dyn_buffer<T>& b, bool logical, int32_t rows, int32_t cols) {
+  if (b.size() > 0 && b.owns_data()) {
+    mxArray* a = splitmex::emlrtAdoptArray(b.data(), logical, rows, cols);
+    b.record()->owns_data = 0;
+    return a;
+  }
+  if (logical) return splitmex::emlrtCreateLogicalArray(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+  return splitmex::emlrtCreateNumericArray(reinterpret_cast<const double*>(b.data()), rows, cols);
 }
 
-mxArray* marshal_out(const splitmex::Output& o) {
+mxArray* marshal_out_vector(splitmex::dyn_buffer<double>& v) { return hand_over(v, false, v.size(), 1); }
+
+mxArray* marshal_out(splitmex::Output& o) {
   switch (o.kind()) {
     case 'S': return splitmex::emlrtCreateDoubleScalar(o.scalar);
-    case 'M': return splitmex::emlrtCreateNumericArray(o.real().data(), o.real().rows(), o.real().cols());
-    case 'L': return splitmex::emlrtCreateLogicalArray(o.flags().data(), o.flags().size());
+    case 'M': return hand_over(o.real(), false, o.real().rows(), o.real().cols());
+    case 'L': return hand_over(o.flags(), true, o.flags().size(), 1);
     default: return marshal_out_vector(o.real());  // 'P' and 'V'
   }
 }
+
+// The host's allocator for every record made during a call.
+constexpr splitmex::dyn_array_allocator kHostAllocator{splitmex::emlrtCallocMex, splitmex::emlrtFreeMex};
+struct HostAllocatorScope {
+  HostAllocatorScope() : previous(splitmex::dyn_array_set_allocator(&kHostAllocator)) {}
+  ~HostAllocatorScope() { splitmex::dyn_array_set_allocator(previous); }
+  const splitmex::dyn_array_allocator* previous;
+};
 
 // Runs the entry. The split library reports its failures as splitmex::Error;
 // anything else it throws is turned into one here so that nothing of ours
@@ -213,6 +232,7 @@ void api(const mxArray* const in[3], mxArray* out[], int returned, void* work_ar
   c.wanted = returned;
   c.poll_interrupt = kRow.checked ? &poll_interrupt : nullptr;
 
+  HostAllocatorScope host_allocator;
   splitmex::Outputs outs(kRow.kinds, returned);
   run_entry(c, outs);
   for (int k = 1; k <= returned; ++k) out[k - 1] = marshal_out(outs.at(k));
