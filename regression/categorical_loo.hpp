@@ -65,10 +65,11 @@ private:
   size_t used_ = 0;
 };
 
-// Bytes `run` takes from its arena for n observations (an upper bound).
+// Bytes `run` takes from its arena for n observations (an upper bound: it
+// takes fewer than 48 arrays of at most n + 2 elements of at most 8 bytes).
 inline size_t scratch_bytes(int32_t n) {
   const size_t m = static_cast<size_t>(n < 0 ? 0 : n) + 2;
-  return m * (14 * sizeof(double) + 11 * sizeof(int32_t) + 2 * sizeof(int64_t)) + 32 * 64;
+  return 48 * (m * 8 + 64);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,11 +150,65 @@ inline void right_sums(const double* z, int32_t N, const int32_t* end, const dou
 }
 }  // namespace lanes
 
+// Side statistics over lists of ranges of z (range ends ascending): the
+// mean (NaN for an empty side) and the population variance (0 for an empty
+// side), each side summed left to right as the two-pass `var` does.
+
+inline double side_mean(double sum, int32_t len) { return len > 0 ? sum / static_cast<double>(len) : kNaN; }
+inline double side_var(double acc, int32_t len) { return len > 0 ? acc / static_cast<double>(len) : 0.0; }
+
+// Sides z[0, ends[k]) for k < m; prefix[t] is the running sum of z[0, t).
+inline void left_stats(const double* z, const double* prefix, const int32_t* ends, int32_t m, double* mean,
+                       double* var) {
+  for (int32_t first = 0; first < m; first += kLanes) {
+    const int32_t used = m - first < kLanes ? m - first : kLanes;
+    int32_t end[kLanes];
+    double mm[kLanes], acc[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+      end[j] = ends[first + (j < used ? j : used - 1)];
+      mm[j] = side_mean(prefix[end[j]], end[j]);
+    }
+    lanes::left_square_sums(z, end, mm, acc);
+    for (int j = 0; j < used; ++j) {
+      mean[first + j] = mm[j];
+      var[first + j] = side_var(acc[j], end[j]);
+    }
+  }
+}
+
+// Sides z[ends[k], N) for k < m.
+inline void right_stats(const double* z, int32_t N, const int32_t* ends, int32_t m, double* mean, double* var) {
+  for (int32_t first = 0; first < m; first += kLanes) {
+    const int32_t used = m - first < kLanes ? m - first : kLanes;
+    int32_t end[kLanes];
+    double mm[kLanes], sum[kLanes], acc[kLanes];
+    for (int j = 0; j < kLanes; ++j) end[j] = ends[first + (j < used ? j : used - 1)];
+    lanes::right_sums<false>(z, N, end, mm, sum);
+    for (int j = 0; j < kLanes; ++j) mm[j] = side_mean(sum[j], N - end[j]);
+    lanes::right_sums<true>(z, N, end, mm, acc);
+    for (int j = 0; j < used; ++j) {
+      mean[first + j] = mm[j];
+      var[first + j] = side_var(acc[j], N - end[j]);
+    }
+  }
+}
+
+inline void running_sums(const double* z, int32_t N, double* prefix) {
+  double run = 0.0;
+  prefix[0] = run;
+  for (int32_t t = 0; t < N; ++t) {
+    run = run + z[t];
+    prefix[t + 1] = run;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Prefix search over one order of the K categories. Position p holds the
 // side entries z[E[p] .. E[p+1]) and counts toward the sizes with
 // cnt[p+1] - cnt[p] (cnt is the running count, cnt[0] = 0). Candidate s
-// sends positions 0..s-1 left. D divides the criterion.
+// sends positions 0..s-1 left; it is admissible when both sides count at
+// least min_length, and it is taken when its criterion
+// (var_L * n_L + var_R * n_R) / D is strictly below the best so far.
 
 struct SearchResult {
   bool admissible = false;  // some candidate met min_length on both sides
@@ -163,82 +218,62 @@ struct SearchResult {
   double mR = kInf;
 };
 
-struct SearchScratch {
-  double* prefix;  // n + 1: running sums of z
-  double* crit;    // K: per admissible candidate
+// Per-candidate working lists (K entries each).
+struct Candidates {
+  int32_t* s;
+  int32_t* end;
   double* mL;
+  double* vL;
   double* mR;
-  int32_t* cand;   // K: the admissible candidates, ascending
+  double* vR;
 
-  static SearchScratch take(Arena& a, int32_t n) {
-    const size_t m = static_cast<size_t>(n) + 1;
-    return SearchScratch{a.take<double>(m), a.take<double>(m), a.take<double>(m), a.take<double>(m),
-                         a.take<int32_t>(m)};
+  static Candidates take(Arena& a, int32_t K) {
+    const size_t m = static_cast<size_t>(K) + 1;
+    return Candidates{a.take<int32_t>(m), a.take<int32_t>(m), a.take<double>(m),
+                      a.take<double>(m),  a.take<double>(m),  a.take<double>(m)};
   }
 };
 
-inline SearchResult prefix_search(const double* z, const int32_t* E, const int64_t* cnt, int32_t K, double min_length,
-                                  double D, const SearchScratch& w) {
-  SearchResult r;
+inline int32_t admissible_candidates(const int64_t* cnt, int32_t K, double min_length, int32_t* out) {
   int32_t m = 0;
   for (int32_t s = 1; s < K; ++s) {
     const double nL = static_cast<double>(cnt[s]);
     const double nR = static_cast<double>(cnt[K] - cnt[s]);
-    if (min_length <= nL && min_length <= nR) w.cand[m++] = s;
+    if (min_length <= nL && min_length <= nR) out[m++] = s;
   }
-  if (m == 0) return r;
-  r.admissible = true;
+  return m;
+}
 
-  const int32_t N = E[K];
-  double run = 0.0;
-  w.prefix[0] = run;
-  for (int32_t t = 0; t < N; ++t) {
-    run = run + z[t];
-    w.prefix[t + 1] = run;
-  }
-
-  for (int32_t first = 0; first < m; first += kLanes) {
-    int32_t end[kLanes];
-    double mL[kLanes], mR[kLanes], accL[kLanes], sumR[kLanes], accR[kLanes];
-    const int32_t lanes_used = m - first < kLanes ? m - first : kLanes;
-    for (int j = 0; j < kLanes; ++j) {
-      const int32_t s = w.cand[first + (j < lanes_used ? j : lanes_used - 1)];
-      end[j] = E[s];
-      mL[j] = end[j] > 0 ? w.prefix[end[j]] / static_cast<double>(end[j]) : kNaN;
-    }
-    lanes::left_square_sums(z, end, mL, accL);
-    lanes::right_sums<false>(z, N, end, mL, sumR);
-    for (int j = 0; j < kLanes; ++j) {
-      const int32_t len = N - end[j];
-      mR[j] = len > 0 ? sumR[j] / static_cast<double>(len) : kNaN;
-    }
-    lanes::right_sums<true>(z, N, end, mR, accR);
-    for (int j = 0; j < lanes_used; ++j) {
-      const int32_t s = w.cand[first + j];
-      const int32_t lenL = end[j];
-      const int32_t lenR = N - end[j];
-      const double varL = lenL > 0 ? accL[j] / static_cast<double>(lenL) : 0.0;
-      const double varR = lenR > 0 ? accR[j] / static_cast<double>(lenR) : 0.0;
-      const double nL = static_cast<double>(cnt[s]);
-      const double nR = static_cast<double>(cnt[K] - cnt[s]);
-      w.crit[first + j] = (varL * nL + varR * nR) / D;
-      w.mL[first + j] = mL[j];
-      w.mR[first + j] = mR[j];
-    }
-  }
-
+// The first strictly smallest criterion among the m listed candidates.
+inline SearchResult choose(const Candidates& c, int32_t m, const int64_t* cnt, int32_t K, double D) {
+  SearchResult r;
+  r.admissible = m > 0;
   double best = kInf;
   for (int32_t k = 0; k < m; ++k) {
-    if (best > w.crit[k]) {
-      best = w.crit[k];
+    const int32_t s = c.s[k];
+    const double nL = static_cast<double>(cnt[s]);
+    const double nR = static_cast<double>(cnt[K] - cnt[s]);
+    const double crit = (c.vL[k] * nL + c.vR[k] * nR) / D;
+    if (best > crit) {
+      best = crit;
       r.accepted = true;
-      r.s = w.cand[k];
-      r.mL = w.mL[k];
-      r.mR = w.mR[k];
+      r.s = s;
+      r.mL = c.mL[k];
+      r.mR = c.mR[k];
     }
   }
   return r;
 }
+
+// Side statistics of every prefix of the full-sample order (index s = 1 ..
+// K - 1; a side that holds the same entries in the same order has the same
+// statistics in any pass).
+struct FullSides {
+  double* mL;
+  double* vL;
+  double* mR;
+  double* vR;
+};
 
 // ---------------------------------------------------------------------------
 // Re-ordering rules. Both return the new position of the held-out category
@@ -359,11 +394,40 @@ void run(const Call& c, Outputs& out, Arena& arena) {
     cnt_full[p + 1] = cnt_full[p] + count[q];
   }
 
-  SearchScratch w = SearchScratch::take(arena, n);
+  const int32_t N_full = F[K];
+  double* prefix = arena.take<double>(static_cast<size_t>(n) + 1);
   double* z = arena.take<double>(static_cast<size_t>(n) + 1);
   int32_t* E = arena.take<int32_t>(static_cast<size_t>(K) + 1);
   int64_t* cnt = arena.take<int64_t>(static_cast<size_t>(K) + 1);
   double* gcv = arena.take<double>(static_cast<size_t>(n) + 1);
+  Candidates cand = Candidates::take(arena, K);
+
+  // Statistics of every full-sample prefix and suffix.
+  FullSides full{arena.take<double>(static_cast<size_t>(K)), arena.take<double>(static_cast<size_t>(K)),
+                 arena.take<double>(static_cast<size_t>(K)), arena.take<double>(static_cast<size_t>(K))};
+  running_sums(z_full, N_full, prefix);
+  left_stats(z_full, prefix, F + 1, K - 1, full.mL + 1, full.vL + 1);
+  right_stats(z_full, N_full, F + 1, K - 1, full.mR + 1, full.vR + 1);
+
+  // Per held-out category: the full-sample side entries without it, and the
+  // statistics of the sides that lie between its old and new positions
+  // without containing it (they do not depend on which member is held out).
+  double* z_without = arena.take<double>(static_cast<size_t>(n) + 1);
+  double* prefix_without = arena.take<double>(static_cast<size_t>(n) + 1);
+  // [0]: left sides (by s, when b > a); [1]: right sides (by s - 1, when b < a).
+  double* between_m[2];
+  double* between_v[2];
+  int32_t* between_stamp[2];
+  for (int side = 0; side < 2; ++side) {
+    between_m[side] = arena.take<double>(static_cast<size_t>(K) + 1);
+    between_v[side] = arena.take<double>(static_cast<size_t>(K) + 1);
+    between_stamp[side] = arena.take<int32_t>(static_cast<size_t>(K) + 1);
+    for (int32_t p = 0; p <= K; ++p) between_stamp[side][p] = -1;
+  }
+  int32_t* missing = arena.take<int32_t>(static_cast<size_t>(K) + 1);
+  int32_t* missing_end = arena.take<int32_t>(static_cast<size_t>(K) + 1);
+  double* missing_m = arena.take<double>(static_cast<size_t>(K) + 1);
+  double* missing_v = arena.take<double>(static_cast<size_t>(K) + 1);
 
   const double nd = static_cast<double>(n);
   const double D_loo = nd - 1.0;
@@ -380,6 +444,8 @@ void run(const Call& c, Outputs& out, Arena& arena) {
       const double* col = ys + pos_start[a];
       const double mean_a = sorted_mean[a];
       const int32_t kept = F[a + 1] - F[a];  // members below +Inf
+      const int32_t N_without = N_full - kept;
+      bool without_ready = false;
       double r2 = 0.0;
       for (int32_t i = 0; i < members; ++i) {
         const double yi = col[i];
@@ -419,8 +485,67 @@ void run(const Call& c, Outputs& out, Arena& arena) {
           }
           E[p + 1] = t;
         }
+        const int32_t N = t;
 
-        const SearchResult f = prefix_search(z, E, cnt, K, min_len, D_loo, w);
+        SearchResult f;
+        const int32_t m = admissible_candidates(cnt, K, min_len, cand.s);
+        if (m > 0) {
+          // Candidates s <= b hold the held-out category on the right, the
+          // others on the left; only that side is summed here.
+          int32_t m1 = 0;
+          while (m1 < m && cand.s[m1] <= b) ++m1;
+          for (int32_t q = 0; q < m; ++q) cand.end[q] = E[cand.s[q]];
+          running_sums(z, N, prefix);
+          right_stats(z, N, cand.end, m1, cand.mR, cand.vR);
+          left_stats(z, prefix, cand.end + m1, m - m1, cand.mL + m1, cand.vL + m1);
+
+          // The other side: a full-sample prefix or suffix, or, between the
+          // old and new positions, a side of the entries without category a
+          // (left up to position s when b > a, right from position s - 1
+          // when b < a).
+          const bool left_between = b > a;
+          const int side = left_between ? 0 : 1;
+          const int32_t lo = left_between ? 0 : m1, hi = left_between ? m1 : m;
+          int32_t need = 0;
+          for (int32_t q = lo; q < hi; ++q) {
+            const int32_t s = cand.s[q];
+            const bool between = left_between ? s > a : s <= a;
+            const int32_t key = left_between ? s : s - 1;
+            if (between && between_stamp[side][key] != a) {
+              missing[need] = key;
+              missing_end[need] = left_between ? F[s + 1] - kept : F[s - 1];
+              ++need;
+            }
+          }
+          if (need > 0) {
+            if (!without_ready) {
+              std::memcpy(z_without, z_full, sizeof(double) * static_cast<size_t>(F[a]));
+              std::memcpy(z_without + F[a], z_full + F[a + 1], sizeof(double) * static_cast<size_t>(N_full - F[a + 1]));
+              running_sums(z_without, N_without, prefix_without);
+              without_ready = true;
+            }
+            if (left_between) left_stats(z_without, prefix_without, missing_end, need, missing_m, missing_v);
+            else right_stats(z_without, N_without, missing_end, need, missing_m, missing_v);
+            for (int32_t q = 0; q < need; ++q) {
+              between_m[side][missing[q]] = missing_m[q];
+              between_v[side][missing[q]] = missing_v[q];
+              between_stamp[side][missing[q]] = a;
+            }
+          }
+          for (int32_t q = 0; q < m1; ++q) {
+            const int32_t s = cand.s[q];
+            const bool between = left_between && s > a;
+            cand.mL[q] = between ? between_m[0][s] : full.mL[s];
+            cand.vL[q] = between ? between_v[0][s] : full.vL[s];
+          }
+          for (int32_t q = m1; q < m; ++q) {
+            const int32_t s = cand.s[q];
+            const bool between = !left_between && s <= a;
+            cand.mR[q] = between ? between_m[1][s - 1] : full.mR[s];
+            cand.vR[q] = between ? between_v[1][s - 1] : full.vR[s];
+          }
+          f = choose(cand, m, cnt, K, D_loo);
+        }
         double pred;
         if (f.admissible) pred = f.accepted ? (b < f.s ? f.mL : f.mR) : kInf;
         else pred = (m_all * nd - yi) / (nd - 1.0);
@@ -442,8 +567,16 @@ void run(const Call& c, Outputs& out, Arena& arena) {
   for (int32_t i = 0; i < n; ++i) positive += gcv[i] > 0.0;
   const double split_loss = total / static_cast<double>(positive);
 
-  // Full-sample pass.
-  const SearchResult f = prefix_search(z_full, F, cnt_full, K, min_len, nd, w);
+  // Full-sample pass, from the full-sample side statistics.
+  const int32_t m_full = admissible_candidates(cnt_full, K, min_len, cand.s);
+  for (int32_t q = 0; q < m_full; ++q) {
+    const int32_t s = cand.s[q];
+    cand.mL[q] = full.mL[s];
+    cand.vL[q] = full.vL[s];
+    cand.mR[q] = full.mR[s];
+    cand.vR[q] = full.vR[s];
+  }
+  const SearchResult f = choose(cand, m_full, cnt_full, K, nd);
   if (!f.accepted) {
     no_split_result(out);
     return;
