@@ -1,7 +1,8 @@
 // The exact leave-one-out continuous regression split on its C++ entry, in
 // the plain build (scratch on the heap) and the bounded build (scratch in a
 // zeroed work_area of the declared size, taken per call as the frame does).
-// Counters: time per held-out row x cut update (n passes x n - 2 cuts).
+// per_update: time of the whole call over the n x (n - 2) held-out row x
+// cut updates. The two-lane case holds the kernels to 128-bit vectors.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,7 +30,7 @@ Input make_input(int n) {
   return in;
 }
 
-void run(benchmark::State& state, bool bounded) {
+void run(benchmark::State& state, bool bounded, bool two_lane = false) {
   const int n = static_cast<int>(state.range(0));
   const Input in = make_input(n);
   splitmex::Call c;
@@ -46,17 +47,21 @@ void run(benchmark::State& state, bool bounded) {
       c.work_area_bytes = kWorkArea;
     }
     splitmex::Outputs out("SPSSVVLLV", 9);
-    splitmex::split_cont_enhanced(c, out);
+    if (two_lane)
+      splitmex::split_cont_enhanced_two_lane(c, out);
+    else
+      splitmex::split_cont_enhanced(c, out);
     benchmark::DoNotOptimize(out.at(1).scalar);
     std::free(block);
   }
   const double updates = static_cast<double>(n) * static_cast<double>(n - 2);
-  state.counters["ns_per_update"] =
-      benchmark::Counter(updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_update"] =
+      benchmark::Counter(updates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_split_cont_enhanced(benchmark::State& state) { run(state, false); }
 void BM_split_cont_enhanced_bounded(benchmark::State& state) { run(state, true); }
+void BM_split_cont_enhanced_two_lane(benchmark::State& state) { run(state, false, true); }
 
 // The step-by-step form, for scale.
 void BM_split_cont_enhanced_reference(benchmark::State& state) {
@@ -77,4 +82,5 @@ void BM_split_cont_enhanced_reference(benchmark::State& state) {
 
 BENCHMARK(BM_split_cont_enhanced)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_split_cont_enhanced_bounded)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_cont_enhanced_two_lane)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_split_cont_enhanced_reference)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

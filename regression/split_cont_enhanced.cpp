@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define SCE_WIDE_KERNELS 1
+#endif
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,49 +27,89 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ---------------------------------------------------------------------------
 // Arithmetic kernels. Every cut is independent of every other, so the loops
-// over cuts run two cuts per vector; each element still sees exactly the
-// scalar operations, in the scalar order (no contraction, IEEE division).
+// over cuts run several cuts per vector; each element still sees exactly
+// the scalar operations in the scalar order (no contraction, IEEE division,
+// and vector arithmetic rounds lane by lane as scalar arithmetic does). The
+// kernels are written once over the vector type V: two lanes everywhere,
+// four where the processor has 256-bit vectors (chosen at run time).
+
+#define SCE_INLINE inline __attribute__((always_inline))
+
+// Four-lane values only ever pass between always-inlined functions, inside
+// the 256-bit instantiation: no call passes them, so no calling convention
+// is at stake.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 using v2d = double __attribute__((vector_size(16)));
+using v4d = double __attribute__((vector_size(32)));
 
-inline v2d load2(const double* p) {
-  v2d v;
+template <class V>
+struct Lanes;
+template <>
+struct Lanes<v2d> {
+  static constexpr int W = 2;
+  static SCE_INLINE v2d splat(double a) { return v2d{a, a}; }
+  static SCE_INLINE v2d iota() { return v2d{0.0, 1.0}; }
+};
+template <>
+struct Lanes<v4d> {
+  static constexpr int W = 4;
+  static SCE_INLINE v4d splat(double a) { return v4d{a, a, a, a}; }
+  static SCE_INLINE v4d iota() { return v4d{0.0, 1.0, 2.0, 3.0}; }
+};
+
+template <class V>
+SCE_INLINE V loadv(const double* p) {
+  V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void store2(double* p, v2d v) { std::memcpy(p, &v, sizeof v); }
-inline v2d splat(double a) { return v2d{a, a}; }
-// a < b ? a : b per lane (b when either is NaN), in one instruction where
-// the compiler does not see it by itself.
-inline v2d min_lanes(v2d a, v2d b) {
-#if defined(__SSE2__)
-  return _mm_min_pd(a, b);
-#else
+template <class V>
+SCE_INLINE void storev(double* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
+// a < b ? a : b per lane (b when either is NaN).
+template <class V>
+SCE_INLINE V min_lanes(V a, V b) {
   const auto lt = a < b;
   return lt ? a : b;
-#endif
 }
+#if defined(__SSE2__)
+template <>
+SCE_INLINE v2d min_lanes<v2d>(v2d a, v2d b) {
+  return _mm_min_pd(a, b);  // the same rule in one instruction
+}
+#endif
 
-// Cuts per register block of the from-scratch kernels: four vectors of
-// accumulators kept in registers while the rows stream past.
-constexpr int32_t kBlock = 8;
-
+// Four vectors of accumulators, kept in registers while the rows stream
+// past: the from-scratch kernels work on 4W cuts at a time.
+template <class V>
 struct Block {
-  v2d a0, a1, a2, a3;
-  static Block load(const double* p) { return {load2(p), load2(p + 2), load2(p + 4), load2(p + 6)}; }
-  void store(double* p) const {
-    store2(p, a0);
-    store2(p + 2, a1);
-    store2(p + 4, a2);
-    store2(p + 6, a3);
+  static constexpr int32_t kCuts = 4 * Lanes<V>::W;
+  V a0, a1, a2, a3;
+  static SCE_INLINE Block load(const double* p) {
+    constexpr int W = Lanes<V>::W;
+    return {loadv<V>(p), loadv<V>(p + W), loadv<V>(p + 2 * W), loadv<V>(p + 3 * W)};
+  }
+  static SCE_INLINE Block zero() {
+    const V z = Lanes<V>::splat(0.0);
+    return {z, z, z, z};
+  }
+  SCE_INLINE void store(double* p) const {
+    constexpr int W = Lanes<V>::W;
+    storev(p, a0);
+    storev(p + W, a1);
+    storev(p + 2 * W, a2);
+    storev(p + 3 * W, a3);
   }
 };
 
 // acc += v for every cut of the block, for each row value v in turn.
-inline void stream_sums(Block& acc, const double* v, int32_t from, int32_t to) {
-  Block a = acc;
+template <class V>
+SCE_INLINE void stream_sums(Block<V>& acc, const double* v, int32_t from, int32_t to) {
+  Block<V> a = acc;
   for (int32_t e = from; e < to; ++e) {
-    const v2d ve = splat(v[e]);
+    const V ve = Lanes<V>::splat(v[e]);
     a.a0 += ve;
     a.a1 += ve;
     a.a2 += ve;
@@ -76,11 +119,12 @@ inline void stream_sums(Block& acc, const double* v, int32_t from, int32_t to) {
 }
 
 // acc += (v - mu)^2 for every cut of the block, for each row value v in turn.
-inline void stream_squares(Block& acc, const Block& mu, const double* v, int32_t from, int32_t to) {
-  Block a = acc;
+template <class V>
+SCE_INLINE void stream_squares(Block<V>& acc, const Block<V>& mu, const double* v, int32_t from, int32_t to) {
+  Block<V> a = acc;
   for (int32_t e = from; e < to; ++e) {
-    const v2d ve = splat(v[e]);
-    const v2d d0 = ve - mu.a0, d1 = ve - mu.a1, d2 = ve - mu.a2, d3 = ve - mu.a3;
+    const V ve = Lanes<V>::splat(v[e]);
+    const V d0 = ve - mu.a0, d1 = ve - mu.a1, d2 = ve - mu.a2, d3 = ve - mu.a3;
     a.a0 += d0 * d0;
     a.a1 += d1 * d1;
     a.a2 += d2 * d2;
@@ -93,26 +137,28 @@ inline void stream_squares(Block& acc, const Block& mu, const double* v, int32_t
 // sse_l[i] = var(v[0..i), population) * i. The means are the prefix sums
 // divided by i (mean's own left-to-right sum); the squared deviations of
 // each cut are summed in row order, a block of cuts at a time.
-void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l) {
+template <class V>
+SCE_INLINE void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l) {
+  constexpr int32_t B = Block<V>::kCuts;
   double s = 0.0;
   for (int32_t i = 1; i < m; ++i) {
     s += v[i - 1];
     avg_l[i] = s / static_cast<double>(i);
   }
   int32_t i0 = 1;
-  for (; i0 + kBlock <= m; i0 += kBlock) {
+  for (; i0 + B <= m; i0 += B) {
     // Rows 0..i0-1 lie left of every cut of the block ...
-    Block acc{splat(0.0), splat(0.0), splat(0.0), splat(0.0)};
-    stream_squares(acc, Block::load(avg_l + i0), v, 0, i0);
-    double a[kBlock];
+    Block<V> acc = Block<V>::zero();
+    stream_squares(acc, Block<V>::load(avg_l + i0), v, 0, i0);
+    double a[B];
     acc.store(a);
-    // ... rows i0..i0+kBlock-2 left of its later cuts only.
-    for (int32_t k = i0; k < i0 + kBlock - 1; ++k)
-      for (int32_t b = k - i0 + 1; b < kBlock; ++b) {
+    // ... rows i0..i0+B-2 left of its later cuts only.
+    for (int32_t k = i0; k < i0 + B - 1; ++k)
+      for (int32_t b = k - i0 + 1; b < B; ++b) {
         const double d = v[k] - avg_l[i0 + b];
         a[b] += d * d;
       }
-    for (int32_t b = 0; b < kBlock; ++b) sse_l[i0 + b] = a[b];
+    for (int32_t b = 0; b < B; ++b) sse_l[i0 + b] = a[b];
   }
   for (; i0 < m; ++i0) {
     double acc = 0.0;
@@ -132,15 +178,17 @@ void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l)
 // sse_r[i] = var(v[i..m), population) * (m - i). Each side's sum runs from
 // its own first row rightwards, so a block of cuts takes its own first rows
 // one by one and then streams the rows right of the whole block.
-void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r) {
+template <class V>
+SCE_INLINE void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r) {
+  constexpr int32_t B = Block<V>::kCuts;
   int32_t i0 = 1;
-  for (; i0 + kBlock <= m; i0 += kBlock) {
-    double a[kBlock];
-    for (int32_t b = 0; b < kBlock; ++b) a[b] = 0.0;
-    for (int32_t e = i0; e < i0 + kBlock; ++e)
+  for (; i0 + B <= m; i0 += B) {
+    double a[B];
+    for (int32_t b = 0; b < B; ++b) a[b] = 0.0;
+    for (int32_t e = i0; e < i0 + B; ++e)
       for (int32_t b = 0; b <= e - i0; ++b) a[b] += v[e];
-    Block acc = Block::load(a);
-    stream_sums(acc, v, i0 + kBlock, m);
+    Block<V> acc = Block<V>::load(a);
+    stream_sums(acc, v, i0 + B, m);
     acc.store(avg_r + i0);
   }
   for (; i0 < m; ++i0) {
@@ -151,16 +199,16 @@ void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r
   for (int32_t i = 1; i < m; ++i) avg_r[i] = avg_r[i] / static_cast<double>(m - i);
 
   i0 = 1;
-  for (; i0 + kBlock <= m; i0 += kBlock) {
-    double a[kBlock];
-    for (int32_t b = 0; b < kBlock; ++b) a[b] = 0.0;
-    for (int32_t e = i0; e < i0 + kBlock; ++e)
+  for (; i0 + B <= m; i0 += B) {
+    double a[B];
+    for (int32_t b = 0; b < B; ++b) a[b] = 0.0;
+    for (int32_t e = i0; e < i0 + B; ++e)
       for (int32_t b = 0; b <= e - i0; ++b) {
         const double d = v[e] - avg_r[i0 + b];
         a[b] += d * d;
       }
-    Block acc = Block::load(a);
-    stream_squares(acc, Block::load(avg_r + i0), v, i0 + kBlock, m);
+    Block<V> acc = Block<V>::load(a);
+    stream_squares(acc, Block<V>::load(avg_r + i0), v, i0 + B, m);
     acc.store(sse_r + i0);
   }
   for (; i0 < m; ++i0) {
@@ -192,39 +240,40 @@ struct FirstMin {
   }
 };
 
-// The same choice gathered out of order, two lanes and a scalar slot at a
+// The same choice gathered out of order, W lanes and a scalar slot at a
 // time: each keeps its smallest value below +Inf and, among equal values
 // (-0 and +0 included), its smallest position; NaN never enters. The first
 // strict minimum is then the smallest value with the smallest position.
 // Each lane must see its positions in increasing order. When no candidate
 // is below +Inf nothing is recorded and the in-order scan decides.
+template <class V>
 struct BestCut {
-  v2d best = splat(std::numeric_limits<double>::infinity());
-  v2d pos = splat(0.0);
+  V best = Lanes<V>::splat(std::numeric_limits<double>::infinity());
+  V pos = Lanes<V>::splat(0.0);
   double s_best = std::numeric_limits<double>::infinity();
   double s_pos = 0.0;
-  void offer2(v2d c, v2d k) {
+  SCE_INLINE void offer(V c, V k) {
     const auto lt = c < best;
     pos = lt ? k : pos;
     best = min_lanes(c, best);
   }
-  // Takes in the lanes of another tracker: smaller value, or equal value at
-  // an earlier position.
-  void merge(const BestCut& o) {
-    const auto lt = (o.best < best) | ((o.best == best) & (o.pos < pos));
-    best = lt ? o.best : best;
-    pos = lt ? o.pos : pos;
-    offer1(o.s_best, o.s_pos);
-  }
-  void offer1(double c, double k) {
+  SCE_INLINE void offer1(double c, double k) {
     if (c < s_best || (c == s_best && k < s_pos)) {
       s_best = c;
       s_pos = k;
     }
   }
-  bool found(int32_t& k) const {
+  // Takes in the lanes of another tracker: smaller value, or equal value at
+  // an earlier position.
+  SCE_INLINE void merge(const BestCut& o) {
+    const auto lt = (o.best < best) | ((o.best == best) & (o.pos < pos));
+    best = lt ? o.best : best;
+    pos = lt ? o.pos : pos;
+    offer1(o.s_best, o.s_pos);
+  }
+  SCE_INLINE bool found(int32_t& k) const {
     double b = s_best, p = s_pos;
-    for (int lane = 0; lane < 2; ++lane)
+    for (int lane = 0; lane < Lanes<V>::W; ++lane)
       if (best[lane] < b || (best[lane] == b && pos[lane] < p)) {
         b = best[lane];
         p = pos[lane];
@@ -242,7 +291,7 @@ inline double penalty(bool equal) { return kEqualXPenalty * (equal ? 1.0 : 0.0);
 //   d = y_out - m_o, delta = m_o - m_n, e = y_in - m_n
 //   S_n = (((S_o - d*d) - d*(delta*2)) + (r-1)*(delta*delta)) + e*e
 // Returns S_n.
-inline double replace_scalar(double* avg, double* sse, int32_t i, double r, double y_out, double y_in) {
+SCE_INLINE double replace_scalar(double* avg, double* sse, int32_t i, double r, double y_out, double y_in) {
   const double mo = avg[i];
   const double mn = ((r * mo - y_out) + y_in) / r;
   avg[i] = mn;
@@ -255,47 +304,49 @@ inline double replace_scalar(double* avg, double* sse, int32_t i, double r, doub
 }
 
 // The replacement on one side (Left: r = i rows left of cut i; else r = m - i
-// rows right of it) for the cuts lo..hi-1, two cuts per vector; with Offer,
+// rows right of it) for the cuts lo..hi-1, W cuts per vector; with Offer,
 // each cut's candidate pen[i] + (sse_l[i] + sse_r[i]) goes to `best`.
-template <bool Left, bool Offer>
-void replace_segment(double* avg, double* sse, const double* other, const double* pen, int32_t lo, int32_t hi,
-                     int32_t m, double y_out, double y_in, BestCut& best) {
+template <bool Left, bool Offer, class V>
+SCE_INLINE void replace_segment(double* avg, double* sse, const double* other, const double* pen, int32_t lo,
+                                int32_t hi, int32_t m, double y_out, double y_in, BestCut<V>& best) {
+  constexpr int W = Lanes<V>::W;
   const double step = Left ? 1.0 : -1.0;
   const double r_lo = static_cast<double>(Left ? lo : m - lo);
-  const v2d yo = splat(y_out), yi = splat(y_in), two = splat(2.0), one = splat(1.0);
-  // Two cuts at i, i+1 with r rows on the side and positions k.
-  auto pair = [&](int32_t i, v2d r, v2d k, BestCut& b) {
-    const v2d mo = load2(avg + i);
-    const v2d mn = ((r * mo - yo) + yi) / r;
-    store2(avg + i, mn);
-    const v2d d = yo - mo;
-    const v2d delta = mo - mn;
-    const v2d e = yi - mn;
-    const v2d sn = (((load2(sse + i) - d * d) - d * (delta * two)) + (r - one) * (delta * delta)) + e * e;
-    store2(sse + i, sn);
-    if (Offer) {
-      const v2d o = load2(other + i);
-      b.offer2(load2(pen + i) + (Left ? sn + o : o + sn), k);
-    }
-  };
   int32_t i = lo;
-  if (hi - lo >= 2) {
-    // Local copies, two of them so that consecutive pairs do not wait on
-    // each other's comparison; the arrays written here could otherwise
-    // alias them.
-    BestCut b0 = best, b1;
-    v2d r = v2d{r_lo, r_lo + step};
-    v2d k = v2d{static_cast<double>(lo), static_cast<double>(lo) + 1.0};
-    const v2d r2 = splat(2.0 * step), k2 = splat(2.0);
-    for (; i + 4 <= hi; i += 4) {
-      pair(i, r, k, b0);
-      pair(i + 2, r + r2, k + k2, b1);
-      r += r2 + r2;
-      k += k2 + k2;
+  if (hi - lo >= W) {
+    const V yo = Lanes<V>::splat(y_out), yi = Lanes<V>::splat(y_in);
+    const V two = Lanes<V>::splat(2.0), one = Lanes<V>::splat(1.0);
+    // W cuts from i with r rows on the side and positions k.
+    auto group = [&](int32_t at, V r, V k, BestCut<V>& b) __attribute__((always_inline)) {
+      const V mo = loadv<V>(avg + at);
+      const V mn = ((r * mo - yo) + yi) / r;
+      storev(avg + at, mn);
+      const V d = yo - mo;
+      const V delta = mo - mn;
+      const V e = yi - mn;
+      const V sn = (((loadv<V>(sse + at) - d * d) - d * (delta * two)) + (r - one) * (delta * delta)) + e * e;
+      storev(sse + at, sn);
+      if (Offer) {
+        const V o = loadv<V>(other + at);
+        b.offer(loadv<V>(pen + at) + (Left ? sn + o : o + sn), k);
+      }
+    };
+    // Local trackers, two so that consecutive groups do not wait on each
+    // other's comparison; the arrays written here could otherwise alias
+    // them.
+    BestCut<V> b0 = best, b1;
+    V r = Lanes<V>::splat(r_lo) + Lanes<V>::iota() * Lanes<V>::splat(step);
+    V k = Lanes<V>::splat(static_cast<double>(lo)) + Lanes<V>::iota();
+    const V rw = Lanes<V>::splat(W * step), kw = Lanes<V>::splat(W);
+    for (; i + 2 * W <= hi; i += 2 * W) {
+      group(i, r, k, b0);
+      group(i + W, r + rw, k + kw, b1);
+      r += rw + rw;
+      k += kw + kw;
     }
-    if (i + 2 <= hi) {
-      pair(i, r, k, b0);
-      i += 2;
+    if (i + W <= hi) {
+      group(i, r, k, b0);
+      i += W;
     }
     b0.merge(b1);
     best = b0;
@@ -307,9 +358,10 @@ void replace_segment(double* avg, double* sse, const double* other, const double
 }
 
 // The replacement for the cuts lo..hi-1, offering those in clo..chi-1.
-template <bool Left>
-void replace_value(double* avg, double* sse, const double* other, const double* pen, int32_t lo, int32_t hi,
-                   int32_t clo, int32_t chi, int32_t m, double y_out, double y_in, BestCut& best) {
+template <bool Left, class V>
+SCE_INLINE void replace_value(double* avg, double* sse, const double* other, const double* pen, int32_t lo,
+                              int32_t hi, int32_t clo, int32_t chi, int32_t m, double y_out, double y_in,
+                              BestCut<V>& best) {
   if (hi <= lo) return;
   const int32_t a = clo < lo ? lo : (clo > hi ? hi : clo);
   const int32_t b = chi < a ? a : (chi > hi ? hi : chi);
@@ -449,34 +501,29 @@ int32_t first_cut_in_order(const Scratch& s, int32_t j, int32_t L, int32_t R) {
   return fm.pos;
 }
 
-template <class Storage>
-void search(const Call& c, Outputs& out, Storage& st) {
-  const int32_t n = c.in1.n;
-  const int32_t L = c.scalar_i32;
-  const Scratch s = take_scratch(st, n);
-  double* const ys = s.ys;
-  double* const xs = s.xs;
+// What the passes leave: the total of the squared leave-one-out errors
+// (each also in gcv, sorted order) and the cut chosen on all rows (0 when
+// the full-sample pass is not wanted).
+struct Passes {
+  double total;
+  int32_t full_cut;
+};
 
-  // Sort the rows by x: stable, NaN last.
-  sort_perm_into(c.in2.data, n, s.ind, s.sort_tmp);
-  for (int32_t r = 0; r < n; ++r) {
-    ys[r] = c.in1.data[s.ind[r]];
-    xs[r] = c.in2.data[s.ind[r]];
-  }
-  s.pen[0] = 0.0;
-  for (int32_t i = 1; i < n; ++i) s.pen[i] = penalty(equal_x(xs[i], xs[i - 1]));
-
-  // Leave-one-out passes over the held-out sorted rows j = 1..n (1-based;
-  // x_j is xs[j-1]). A pass has m = n - 1 rows, cuts 1..m-1 and candidates
-  // L..R.
+// Every leave-one-out pass and the full-sample pass over the sorted rows.
+template <class V>
+SCE_INLINE Passes run_passes(const Scratch& s, int32_t n, int32_t L, bool full_sample) {
+  const double* const ys = s.ys;
+  const double* const xs = s.xs;
+  // Held-out sorted rows j = 1..n (1-based; x_j is xs[j-1]). A pass has
+  // m = n - 1 rows, cuts 1..m-1 and candidates L..R.
   const int32_t m = n - 1;
   const int32_t R = m - L;
   double total = 0.0;
   for (int32_t j = 1; j <= n; ++j) {
-    BestCut best;
+    BestCut<V> best;
     if (j == 1) {
-      left_from_scratch(ys + 1, m, s.avg_l, s.sse_l);
-      right_from_scratch(ys + 1, m, s.avg_r, s.sse_r);
+      left_from_scratch<V>(ys + 1, m, s.avg_l, s.sse_l);
+      right_from_scratch<V>(ys + 1, m, s.avg_r, s.sse_r);
       for (int32_t i = L; i <= R; ++i) best.offer1(s.pen[i + 1] + (s.sse_l[i] + s.sse_r[i]), i);
     } else {
       // Position j-1 of the shortened column changes from y_j to y_{j-1}:
@@ -505,21 +552,75 @@ void search(const Call& c, Outputs& out, Storage& st) {
     s.gcv[j - 1] = sq;
     total += sq;
   }
+  if (!full_sample) return {total, 0};
 
-  out.set_scalar(1, total / static_cast<double>(n));
+  // The split on all n rows, from scratch.
+  left_from_scratch<V>(ys, n, s.avg_l, s.sse_l);
+  right_from_scratch<V>(ys, n, s.avg_r, s.sse_r);
+  FirstMin fm(L);
+  for (int32_t i = L; i <= n - L; ++i) fm.offer(s.pen[i] + (s.sse_l[i] + s.sse_r[i]), i);
+  return {total, fm.pos};
+}
+
+Passes run_passes_two_lane(const Scratch& s, int32_t n, int32_t L, bool full_sample) {
+  return run_passes<v2d>(s, n, L, full_sample);
+}
+
+#if SCE_WIDE_KERNELS
+// The same code with 256-bit vectors; no fused multiply-add is enabled, so
+// every lane rounds exactly as the two-lane form does.
+__attribute__((target("avx2"))) Passes run_passes_four_lane(const Scratch& s, int32_t n, int32_t L,
+                                                             bool full_sample) {
+  return run_passes<v4d>(s, n, L, full_sample);
+}
+#endif
+
+using PassesFn = Passes (*)(const Scratch&, int32_t, int32_t, bool);
+
+PassesFn widest_passes() {
+#if SCE_WIDE_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return run_passes_four_lane;
+#endif
+  return run_passes_two_lane;
+}
+
+template <class Storage>
+void search(const Call& c, Outputs& out, Storage& st, PassesFn passes) {
+  const int32_t n = c.in1.n;
+  const int32_t L = c.scalar_i32;
+  const Scratch s = take_scratch(st, n);
+
+  // Sort the rows by x: stable, NaN last.
+  sort_perm_into(c.in2.data, n, s.ind, s.sort_tmp);
+  for (int32_t r = 0; r < n; ++r) {
+    s.ys[r] = c.in1.data[s.ind[r]];
+    s.xs[r] = c.in2.data[s.ind[r]];
+  }
+  s.pen[0] = 0.0;
+  for (int32_t i = 1; i < n; ++i) s.pen[i] = penalty(equal_x(s.xs[i], s.xs[i - 1]));
+
+  const Passes p = passes(s, n, L, out.wants(2));
+
+  out.set_scalar(1, p.total / static_cast<double>(n));
   if (out.wants(9)) {
     double* g = out.column(9, n);
     for (int32_t r = 0; r < n; ++r) g[s.ind[r]] = s.gcv[r];
   }
   if (!out.wants(2)) return;
+  const int32_t k = p.full_cut;
+  emit_split(c, out, midpoint(s.xs[k - 1], s.xs[k]), s.avg_l[k], s.avg_r[k]);
+}
 
-  // The split on all n rows, from scratch.
-  left_from_scratch(ys, n, s.avg_l, s.sse_l);
-  right_from_scratch(ys, n, s.avg_r, s.sse_r);
-  FirstMin fm(L);
-  for (int32_t i = L; i <= n - L; ++i) fm.offer(s.pen[i] + (s.sse_l[i] + s.sse_r[i]), i);
-  const int32_t k = fm.pos;
-  emit_split(c, out, midpoint(xs[k - 1], xs[k]), s.avg_l[k], s.avg_r[k]);
+void dispatch(const Call& c, Outputs& out, PassesFn passes) {
+  check_inputs(c);
+  if (c.work_area != nullptr) {
+    WorkAreaStorage st(c.work_area, c.work_area_bytes);
+    search(c, out, st, passes);
+  } else {
+    HeapStorage st;
+    search(c, out, st, passes);
+  }
 }
 
 }  // namespace
@@ -531,15 +632,11 @@ size_t split_cont_enhanced_work_bytes(int32_t n) {
 }
 
 void split_cont_enhanced(const Call& c, Outputs& out) {
-  check_inputs(c);
-  if (c.work_area != nullptr) {
-    WorkAreaStorage st(c.work_area, c.work_area_bytes);
-    search(c, out, st);
-  } else {
-    HeapStorage st;
-    search(c, out, st);
-  }
+  static const PassesFn passes = widest_passes();
+  dispatch(c, out, passes);
 }
+
+void split_cont_enhanced_two_lane(const Call& c, Outputs& out) { dispatch(c, out, run_passes_two_lane); }
 
 // ---------------------------------------------------------------------------
 // Step-by-step form.

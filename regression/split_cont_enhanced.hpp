@@ -22,6 +22,11 @@ namespace splitmex {
 // scratch array taken from the work_area instead of the heap.
 void split_cont_enhanced(const Call& c, Outputs& out);
 
+// The same with the two-lane vector kernels whatever the processor offers
+// (split_cont_enhanced takes 256-bit vectors where they exist; both give
+// the same bits).
+void split_cont_enhanced_two_lane(const Call& c, Outputs& out);
+
 // Bytes of work_area the search needs for n rows.
 size_t split_cont_enhanced_work_bytes(int32_t n);
 

@@ -52,12 +52,19 @@ Result collect(const Outputs& out) {
   return r;
 }
 
-// The three ways of running the search: the plain build (scratch on the
-// heap), the bounded build (scratch in a zeroed work_area of its declared
-// size) and the step-by-step form.
-enum class Engine { heap, work_area, reference };
-const Engine kEngines[] = {Engine::heap, Engine::work_area, Engine::reference};
-const char* name(Engine e) { return e == Engine::heap ? "heap" : e == Engine::work_area ? "work_area" : "reference"; }
+// The ways of running the search: the plain build (scratch on the heap),
+// the bounded build (scratch in a zeroed work_area of its declared size),
+// the plain build held to two-lane vectors, and the step-by-step form.
+enum class Engine { heap, work_area, two_lane, reference };
+const Engine kEngines[] = {Engine::heap, Engine::work_area, Engine::two_lane, Engine::reference};
+const char* name(Engine e) {
+  switch (e) {
+    case Engine::heap: return "heap";
+    case Engine::work_area: return "work_area";
+    case Engine::two_lane: return "two_lane";
+    default: return "reference";
+  }
+}
 
 Result run(Engine e, const Vec& y, const Vec& x, int32_t min_length, int wanted = 9) {
   Call c;
@@ -75,6 +82,8 @@ Result run(Engine e, const Vec& y, const Vec& x, int32_t min_length, int wanted 
   Outputs out(kKinds, wanted);
   if (e == Engine::reference)
     split_cont_enhanced_reference(c, out);
+  else if (e == Engine::two_lane)
+    split_cont_enhanced_two_lane(c, out);
   else
     split_cont_enhanced(c, out);
   return collect(out);
@@ -313,7 +322,9 @@ TEST(SplitContEnhanced, BoundedWorkAreaHoldsTheLargestInput) {
     y[i] = g(rng);
     x[i] = std::round(g(rng) * 100) / 100;  // many ties
   }
-  expect_same(run(Engine::work_area, y, x, 25), run(Engine::heap, y, x, 25), "n = 5000");
+  const Result heap = run(Engine::heap, y, x, 25);
+  expect_same(run(Engine::work_area, y, x, 25), heap, "n = 5000");
+  expect_same(run(Engine::two_lane, y, x, 25), heap, "n = 5000, two lanes");
 }
 
 // ---------------------------------------------------------------------------
@@ -355,6 +366,7 @@ TEST(SplitContEnhanced, FastFormMatchesStepByStepForm) {
     const Result want = run(Engine::reference, y, x, min_length);
     expect_same(run(Engine::heap, y, x, min_length), want, what + " heap");
     expect_same(run(Engine::work_area, y, x, min_length), want, what + " work_area");
+    expect_same(run(Engine::two_lane, y, x, min_length), want, what + " two_lane");
     ++checked;
     if (HasFailure()) break;
   }
