@@ -18,18 +18,15 @@ bool build_node(const Call& c, double min_length, Node& node) {
   {
     // Ascending by x, then by y, NaN last within each key, rows equal in
     // both in input order.
-    std::vector<uint64_t> kx(static_cast<size_t>(n)), ky(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-      kx[static_cast<size_t>(i)] = nan_last_key(c.in2.data[i]);
-      ky[static_cast<size_t>(i)] = nan_last_key(c.in1.data[i]);
-    }
-    const std::vector<int32_t> perm = radix_sortrows_perm(n, {kx.data(), ky.data()});
-    node.ys.resize(static_cast<size_t>(n));
-    node.xs.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t p = perm[static_cast<size_t>(i)];
-      node.ys[static_cast<size_t>(i)] = c.in1.data[p];
-      node.xs[static_cast<size_t>(i)] = c.in2.data[p];
+    const double* x = c.in2.data;
+    const double* y = c.in1.data;
+    const std::vector<int32_t> perm = radix_sortrows_perm(
+        n, [x](int32_t r) { return nan_last_key(x[r]); }, [y](int32_t r) { return nan_last_key(y[r]); });
+    node.ys.reserve(static_cast<size_t>(n));
+    node.xs.reserve(static_cast<size_t>(n));
+    for (int32_t p : perm) {
+      node.ys.push_back(y[p]);
+      node.xs.push_back(x[p]);
     }
   }
   const std::vector<double>& ys = node.ys;
@@ -38,23 +35,27 @@ bool build_node(const Call& c, double min_length, Node& node) {
   // Step 2: the categories, ascending: each run of equal sorted x values
   // (-0 and +0 equal) once, with the run's first value; each NaN a category
   // of its own that no row matches.
-  std::vector<double> cat_vals, n_cat, block_avg;
-  std::vector<int32_t> run_start;
+  // One record per category in cat_vals order: value, count, mean, first row.
+  struct CatStat {
+    double value;
+    double count;
+    double mean;
+    int32_t first;  // -1 for a NaN category
+  };
+  std::vector<CatStat> cats;
+  cats.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n;) {
     const double v = xs[static_cast<size_t>(i)];
-    cat_vals.push_back(v);
     if (std::isnan(v)) {
-      run_start.push_back(-1);
-      n_cat.push_back(0.0);
+      cats.push_back(CatStat{v, 0.0, 0.0, -1});
       ++i;
       continue;
     }
-    run_start.push_back(i);
     const int32_t s = i;
     while (i < n && xs[static_cast<size_t>(i)] == v) ++i;
-    n_cat.push_back(static_cast<double>(i - s));
+    cats.push_back(CatStat{v, static_cast<double>(i - s), 0.0, s});
   }
-  const int32_t K = static_cast<int32_t>(cat_vals.size());
+  const int32_t K = static_cast<int32_t>(cats.size());
   node.K = K;
 
   // Step 3: entry guard (strict; a NaN min_length fails).
@@ -62,53 +63,49 @@ bool build_node(const Call& c, double min_length, Node& node) {
 
   // Step 4: mean response of each category: the left-to-right sum of its
   // rows' responses over their count (NaN for a category without rows).
-  block_avg.resize(static_cast<size_t>(K));
-  for (int32_t j = 0; j < K; ++j) {
-    const int32_t s = run_start[static_cast<size_t>(j)];
-    block_avg[static_cast<size_t>(j)] =
-        mean(ys.data() + (s >= 0 ? s : 0), static_cast<int32_t>(n_cat[static_cast<size_t>(j)]));
-  }
+  for (CatStat& cs : cats) cs.mean = mean(ys.data() + (cs.first >= 0 ? cs.first : 0), static_cast<int32_t>(cs.count));
 
   // Step 5: category order: mean ascending (NaN last), then the larger count,
   // then the larger value (NaN first); ties on all three keep their order.
-  std::vector<int32_t> order;
+  // The categories are distinct and ascending with the NaNs at the end, so
+  // the order by the last key alone is known: every NaN category (in its
+  // order), then the others from the largest value down. A stable sort of
+  // that order by the first two keys gives the order by all three.
+  std::vector<int32_t> order(static_cast<size_t>(K));
   {
-    std::vector<uint64_t> k_avg(static_cast<size_t>(K)), k_cnt(static_cast<size_t>(K)), k_val(static_cast<size_t>(K));
-    for (int32_t j = 0; j < K; ++j) {
-      const size_t cj = static_cast<size_t>(j);
-      k_avg[cj] = nan_last_key(block_avg[cj]);
-      k_cnt[cj] = nan_first_descending_key(n_cat[cj]);
-      k_val[cj] = nan_first_descending_key(cat_vals[cj]);
-    }
-    order = radix_sortrows_perm(K, {k_avg.data(), k_cnt.data(), k_val.data()});
+    int32_t numeric = K;
+    while (numeric > 0 && std::isnan(cats[static_cast<size_t>(numeric - 1)].value)) --numeric;
+    size_t o = 0;
+    for (int32_t j = numeric; j < K; ++j) order[o++] = j;
+    for (int32_t j = numeric; j-- > 0;) order[o++] = j;
   }
+  const CatStat* cat = cats.data();
+  radix_resort_perm(
+      order, [cat](int32_t j) { return nan_last_key(cat[j].mean); },
+      [cat](int32_t j) { return nan_first_descending_key(cat[j].count); });
 
   node.ordered_cat.resize(static_cast<size_t>(K));
   node.count.resize(static_cast<size_t>(K));
   node.mean.resize(static_cast<size_t>(K));
-  node.first_row.resize(static_cast<size_t>(K));
   node.offset.assign(static_cast<size_t>(K) + 1, 0);
   node.prefix_count.assign(static_cast<size_t>(K) + 1, 0.0);
   node.row_position.assign(static_cast<size_t>(n), -1);
   node.side.clear();
   node.side.reserve(static_cast<size_t>(n));
   for (int32_t j = 0; j < K; ++j) {
-    const int32_t c_idx = order[static_cast<size_t>(j)];
-    const size_t cj = static_cast<size_t>(c_idx);
+    const CatStat& cs = cats[static_cast<size_t>(order[static_cast<size_t>(j)])];
     const size_t pj = static_cast<size_t>(j);
-    node.ordered_cat[pj] = cat_vals[cj];
-    node.count[pj] = n_cat[cj];
-    node.mean[pj] = block_avg[cj];
-    const int32_t s = run_start[cj];
-    node.first_row[pj] = s;
-    const int32_t len = static_cast<int32_t>(n_cat[cj]);
+    node.ordered_cat[pj] = cs.value;
+    node.count[pj] = cs.count;
+    node.mean[pj] = cs.mean;
+    const int32_t len = static_cast<int32_t>(cs.count);
     for (int32_t r = 0; r < len; ++r) {
-      const double v = ys[static_cast<size_t>(s + r)];
+      const double v = ys[static_cast<size_t>(cs.first + r)];
       if (v < std::numeric_limits<double>::infinity()) node.side.push_back(v);
     }
-    if (len > 0) node.row_position[static_cast<size_t>(s)] = j;
+    if (len > 0) node.row_position[static_cast<size_t>(cs.first)] = j;
     node.offset[pj + 1] = static_cast<int32_t>(node.side.size());
-    node.prefix_count[pj + 1] = node.prefix_count[pj] + node.count[pj];
+    node.prefix_count[pj + 1] = node.prefix_count[pj] + cs.count;
   }
   return true;
 }
@@ -166,12 +163,13 @@ LabelSums::LabelSums(const Node& node, Evaluation mode) {
   // Every label is -1 or +1: no side value is dropped, every (v + 1)/2 is 0
   // or 1, and every side sum is an exact integer.
   exact_ = true;
+  // Nothing is dropped, so the side values of position j are exactly the
+  // labels of its category's rows.
   positives_.assign(static_cast<size_t>(node.K) + 1, 0.0);
   for (int32_t j = 0; j < node.K; ++j) {
     double pos = 0.0;
-    const int32_t s = node.first_row[static_cast<size_t>(j)];
-    const int32_t len = static_cast<int32_t>(node.count[static_cast<size_t>(j)]);
-    for (int32_t r = 0; r < len; ++r) pos += node.ys[static_cast<size_t>(s + r)] == 1.0;
+    for (int32_t r = node.offset[static_cast<size_t>(j)]; r < node.offset[static_cast<size_t>(j) + 1]; ++r)
+      pos += node.side[static_cast<size_t>(r)] == 1.0;
     positives_[static_cast<size_t>(j) + 1] = positives_[static_cast<size_t>(j)] + pos;
   }
 }

@@ -56,7 +56,6 @@ struct Node {
   std::vector<double> ordered_cat;  // category values
   std::vector<double> count;        // rows of each category (n_cat_sorted)
   std::vector<double> mean;         // mean response of each category (sorted_block_avg)
-  std::vector<int32_t> first_row;   // first sorted row of the category's run (none for NaN: count 0)
   // Position in category order of the category whose run starts a sorted
   // row; -1 for the rows of a NaN x.
   std::vector<int32_t> row_position;

@@ -1,0 +1,54 @@
+% Whole calls of the single-pass categorical splits from Octave at n = 5000
+% and 10^6 with K = 10, 1000 and n categories. Run with the built modules on
+% the path (SPLITMEX_MODULES); an optional variable `only` ('variance',
+% 'entropy' or 'gini') and `sizes` restrict the run (for peak-memory runs).
+if ~isempty(getenv('SPLITMEX_MODULES'))
+  addpath(getenv('SPLITMEX_MODULES'));
+end
+if ~exist('only', 'var')
+  only = '';
+end
+if ~exist('sizes', 'var')
+  sizes = [5000 1e6];
+end
+rand('seed', 7);
+randn('seed', 7);
+mods = {'variance', @split_cart_enhanced_ext
+        'entropy',  @split_class_cart_enhanced_ext
+        'gini',     @split_class_compete_ext};
+for n = sizes
+  for K = [10 1000 n]
+    if K == n
+      x = randperm(n)';
+    else
+      x = [(1:K)'; 1 + floor(rand(n - K, 1) * K)];
+    end
+    effect = randn(K, 1);
+    e = effect(x) + randn(n, 1);
+    for q = 1:rows(mods)
+      [name, f] = mods{q, :};
+      if ~isempty(only) && ~strcmp(only, name)
+        continue;
+      end
+      % The variance evaluates every cut in two passes over the node: O(K n).
+      if strcmp(name, 'variance') && n > 5000 && K > 1000
+        continue;
+      end
+      if strcmp(name, 'variance')
+        y = e;
+      else
+        y = 1 - 2 * (e <= 0);
+      end
+      o = cell(1, 8);
+      [o{:}] = f(y, x, 5);  % warm-up: loads the module
+      reps = max(1, round(2e6 / (n * (1 + (strcmp(name, 'variance') * K / 10)))));
+      reps = min(reps, 200);
+      tic;
+      for r = 1:reps
+        [o{:}] = f(y, x, 5);
+      end
+      t = toc / reps;
+      printf('%-31s n = %7d, K = %7d: %10.3f ms per call (%d reps)\n', func2str(f), n, K, 1000 * t, reps);
+    end
+  end
+end
