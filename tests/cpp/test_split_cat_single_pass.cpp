@@ -411,10 +411,11 @@ TEST(SplitCatSinglePassRadixSortrows, MatchesSortrowsPerm) {
       keys[1][i] = d1 ? nan_first_descending_key(cols[1][i]) : nan_last_key(cols[1][i]);
       keys[2][i] = d2 ? nan_first_descending_key(cols[2][i]) : nan_last_key(cols[2][i]);
     }
-    EXPECT_EQ(radix_sortrows_perm(n, {keys[0].data(), keys[1].data(), keys[2].data()}),
+    auto key = [&keys](int q) { return [&keys, q](int32_t r) { return keys[q][r]; }; };
+    EXPECT_EQ(radix_sortrows_perm(n, key(0), key(1), key(2)),
               sortrows_perm(n, {{cols[0].data(), false}, {cols[1].data(), d1}, {cols[2].data(), d2}}))
         << "trial " << trial;
-    EXPECT_EQ(radix_sortrows_perm(n, {keys[1].data()}), sortrows_perm(n, {{cols[1].data(), d1}})) << "trial " << trial;
+    EXPECT_EQ(radix_sortrows_perm(n, key(1)), sortrows_perm(n, {{cols[1].data(), d1}})) << "trial " << trial;
   }
 }
 
