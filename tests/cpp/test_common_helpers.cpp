@@ -13,7 +13,7 @@
 #include "common/entropy.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
-#include "common/merge_sort.hpp"
+#include "common/stable_sort_into.hpp"
 #include "common/sort.hpp"
 #include "common/stats.hpp"
 
