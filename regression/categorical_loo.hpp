@@ -16,16 +16,19 @@
 // copied once per held-out observation into one vector. Sums and variances
 // then run over that vector in exactly the order of the table form.
 //
-// Storage is taken from an Arena: a heap block in the growable builds, the
-// per-call work area in the fixed-storage build. Nothing else is allocated
-// before the outputs are written.
+// Storage is taken from an Arena: the heap in the growable builds, the
+// per-call work area in the fixed-storage build, O(n + K) either way.
+// Nothing else is allocated before the outputs are written.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "common/cuts.hpp"
 #include "common/entry.hpp"
@@ -39,17 +42,29 @@ namespace categorical_loo {
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Bump allocator over a caller's block; asking past its end is an error.
+// Scratch storage of a call. Over a caller's block (the work area) it hands
+// out consecutive pieces and refuses to go past the end; without one it
+// takes every piece from the heap and frees them all when it goes.
 class Arena {
 public:
+  Arena() = default;
   Arena(void* base, size_t bytes) : base_(static_cast<unsigned char*>(base)), cap_(base ? bytes : 0) {}
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
 
   template <class T>
   T* take(size_t count) {
+    const size_t need = count * sizeof(T);
+    if (base_ == nullptr) {
+      std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[need > 0 ? need : 1]);
+      if (!block) raise(ids::allocation, "out of memory allocating " + std::to_string(need) + " bytes of scratch");
+      used_ += need;
+      heap_.push_back(std::move(block));
+      return reinterpret_cast<T*>(heap_.back().get());
+    }
     const uintptr_t start = reinterpret_cast<uintptr_t>(base_) + used_;
     const uintptr_t aligned = (start + 63u) & ~static_cast<uintptr_t>(63u);
     const size_t offset = used_ + static_cast<size_t>(aligned - start);
-    const size_t need = count * sizeof(T);
     if (offset > cap_ || need > cap_ - offset) {
       raise(ids::allocation, "scratch storage of " + std::to_string(cap_) + " bytes is too small for " +
                                  std::to_string(offset + need) + " bytes");
@@ -60,13 +75,14 @@ public:
   size_t used() const { return used_; }
 
 private:
-  unsigned char* base_;
-  size_t cap_;
+  unsigned char* base_ = nullptr;
+  size_t cap_ = 0;
   size_t used_ = 0;
+  std::vector<std::unique_ptr<unsigned char[]>> heap_;
 };
 
-// Bytes `run` takes from its arena for n observations (an upper bound: it
-// takes fewer than 48 arrays of at most n + 2 elements of at most 8 bytes).
+// Bytes `run` takes from a caller's block for n observations (an upper
+// bound: fewer than 48 arrays of at most n + 2 elements of at most 8 bytes).
 inline size_t scratch_bytes(int32_t n) {
   const size_t m = static_cast<size_t>(n < 0 ? 0 : n) + 2;
   return 48 * (m * 8 + 64);
@@ -78,77 +94,11 @@ inline size_t scratch_bytes(int32_t n) {
 // side, each lane keeping its own accumulator and visiting its own entries in
 // order. A lane outside its range adds +0.0, which leaves an accumulator
 // that started at +0.0 unchanged (it is never -0.0), so every lane holds the
-// bits of the one-at-a-time loop.
+// bits of the one-at-a-time loop. The lanes are packed W to a vector; every
+// width runs the same IEEE operations (no contraction), so the width only
+// changes the speed.
 
 inline constexpr int kLanes = 8;
-namespace lanes {
-using v2d = double __attribute__((vector_size(16)));
-using v2i = long long __attribute__((vector_size(16)));
-inline constexpr int kVec = kLanes / 2;
-
-inline v2i lane_mask(int lane_lo, int lane_hi, int v) {  // lanes in [lo, hi]
-  const int a = 2 * v, b = 2 * v + 1;
-  return v2i{(a >= lane_lo && a <= lane_hi) ? -1LL : 0LL, (b >= lane_lo && b <= lane_hi) ? -1LL : 0LL};
-}
-
-// out[j] = sum over t < end[j] of (z[t] - m[j])^2, end nondecreasing.
-inline void left_square_sums(const double* z, const int32_t* end, const double* m, double* out) {
-  v2d mv[kVec], acc[kVec];
-  for (int v = 0; v < kVec; ++v) {
-    mv[v] = v2d{m[2 * v], m[2 * v + 1]};
-    acc[v] = v2d{0.0, 0.0};
-  }
-  int32_t t = 0;
-  for (int k = 0; k < kLanes; ++k) {  // lanes k.. are inside until end[k]
-    v2i mask[kVec];
-    for (int v = 0; v < kVec; ++v) mask[v] = lane_mask(k, kLanes - 1, v);
-    for (; t < end[k]; ++t) {
-      const v2d zz = v2d{z[t], z[t]};
-#pragma GCC unroll 4
-      for (int v = 0; v < kVec; ++v) {
-        const v2d d = zz - mv[v];
-        acc[v] += reinterpret_cast<v2d>(reinterpret_cast<v2i>(d * d) & mask[v]);
-      }
-    }
-  }
-  for (int v = 0; v < kVec; ++v) {
-    out[2 * v] = acc[v][0];
-    out[2 * v + 1] = acc[v][1];
-  }
-}
-
-// out[j] = sum over end[j] <= t < N of z[t] (Square: of (z[t] - m[j])^2).
-template <bool Square>
-inline void right_sums(const double* z, int32_t N, const int32_t* end, const double* m, double* out) {
-  v2d mv[kVec], acc[kVec];
-  for (int v = 0; v < kVec; ++v) {
-    mv[v] = Square ? v2d{m[2 * v], m[2 * v + 1]} : v2d{0.0, 0.0};
-    acc[v] = v2d{0.0, 0.0};
-  }
-  int32_t t = end[0];
-  for (int k = 0; k < kLanes; ++k) {  // lanes ..k are inside from end[k]
-    const int32_t hi = k + 1 < kLanes ? end[k + 1] : N;
-    v2i mask[kVec];
-    for (int v = 0; v < kVec; ++v) mask[v] = lane_mask(0, k, v);
-    for (; t < hi; ++t) {
-      const v2d zz = v2d{z[t], z[t]};
-#pragma GCC unroll 4
-      for (int v = 0; v < kVec; ++v) {
-        if (Square) {
-          const v2d d = zz - mv[v];
-          acc[v] += reinterpret_cast<v2d>(reinterpret_cast<v2i>(d * d) & mask[v]);
-        } else {
-          acc[v] += reinterpret_cast<v2d>(reinterpret_cast<v2i>(zz) & mask[v]);
-        }
-      }
-    }
-  }
-  for (int v = 0; v < kVec; ++v) {
-    out[2 * v] = acc[v][0];
-    out[2 * v + 1] = acc[v][1];
-  }
-}
-}  // namespace lanes
 
 // Side statistics over lists of ranges of z (range ends ascending): the
 // mean (NaN for an empty side) and the population variance (0 for an empty
@@ -157,40 +107,169 @@ inline void right_sums(const double* z, int32_t N, const int32_t* end, const dou
 inline double side_mean(double sum, int32_t len) { return len > 0 ? sum / static_cast<double>(len) : kNaN; }
 inline double side_var(double acc, int32_t len) { return len > 0 ? acc / static_cast<double>(len) : 0.0; }
 
-// Sides z[0, ends[k]) for k < m; prefix[t] is the running sum of z[0, t).
+#define SPLITMEX_LANES_INLINE inline __attribute__((always_inline))
+
+// The vectors are only ever built inside the functions below, all inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <int W>
+struct VectorOf;
+template <>
+struct VectorOf<2> {
+  typedef double d __attribute__((vector_size(16)));
+  typedef long long i __attribute__((vector_size(16)));
+};
+template <>
+struct VectorOf<4> {
+  typedef double d __attribute__((vector_size(32)));
+  typedef long long i __attribute__((vector_size(32)));
+};
+
+template <int W>
+struct Lanes {
+  typedef typename VectorOf<W>::d vd;
+  typedef typename VectorOf<W>::i vi;
+  static constexpr int kVec = kLanes / W;
+
+  static SPLITMEX_LANES_INLINE void mask(int lane_lo, int lane_hi, int v, vi& m) {  // lanes in [lo, hi]
+    for (int e = 0; e < W; ++e) m[e] = (W * v + e >= lane_lo && W * v + e <= lane_hi) ? -1LL : 0LL;
+  }
+  static SPLITMEX_LANES_INLINE void load(const double* p, int v, vd& r) {
+    for (int e = 0; e < W; ++e) r[e] = p[W * v + e];
+  }
+  static SPLITMEX_LANES_INLINE void add_masked(vd& acc, const vd& x, const vi& m) {
+    acc += reinterpret_cast<vd>(reinterpret_cast<vi>(x) & m);
+  }
+
+  // out[j] = sum over t < end[j] of (z[t] - m[j])^2, end nondecreasing.
+  static SPLITMEX_LANES_INLINE void left_square_sums(const double* z, const int32_t* end, const double* m,
+                                                     double* out) {
+    vd mv[kVec], acc[kVec];
+    for (int v = 0; v < kVec; ++v) {
+      load(m, v, mv[v]);
+      acc[v] = vd{};
+    }
+    int32_t t = 0;
+    for (int k = 0; k < kLanes; ++k) {  // lanes k.. are inside until end[k]
+      vi mk[kVec];
+      for (int v = 0; v < kVec; ++v) mask(k, kLanes - 1, v, mk[v]);
+      for (; t < end[k]; ++t) {
+        const double zt = z[t];
+#pragma GCC unroll 4
+        for (int v = 0; v < kVec; ++v) {
+          const vd d = zt - mv[v];
+          add_masked(acc[v], d * d, mk[v]);
+        }
+      }
+    }
+    for (int v = 0; v < kVec; ++v)
+      for (int e = 0; e < W; ++e) out[W * v + e] = acc[v][e];
+  }
+
+  // out[j] = sum over end[j] <= t < N of z[t] (Square: of (z[t] - m[j])^2).
+  template <bool Square>
+  static SPLITMEX_LANES_INLINE void right_sums(const double* z, int32_t N, const int32_t* end, const double* m,
+                                               double* out) {
+    vd mv[kVec], acc[kVec];
+    for (int v = 0; v < kVec; ++v) {
+      mv[v] = vd{};
+      if (Square) load(m, v, mv[v]);
+      acc[v] = vd{};
+    }
+    int32_t t = end[0];
+    for (int k = 0; k < kLanes; ++k) {  // lanes ..k are inside from end[k]
+      const int32_t hi = k + 1 < kLanes ? end[k + 1] : N;
+      vi mk[kVec];
+      for (int v = 0; v < kVec; ++v) mask(0, k, v, mk[v]);
+      for (; t < hi; ++t) {
+        const double zt = z[t];
+#pragma GCC unroll 4
+        for (int v = 0; v < kVec; ++v) {
+          if (Square) {
+            const vd d = zt - mv[v];
+            add_masked(acc[v], d * d, mk[v]);
+          } else {
+            add_masked(acc[v], zt - vd{}, mk[v]);  // z - (+0) is z, signed zeros included
+          }
+        }
+      }
+    }
+    for (int v = 0; v < kVec; ++v)
+      for (int e = 0; e < W; ++e) out[W * v + e] = acc[v][e];
+  }
+
+  // Sides z[0, ends[k]) for k < m; prefix[t] is the running sum of z[0, t).
+  static SPLITMEX_LANES_INLINE void left_stats(const double* z, const double* prefix, const int32_t* ends, int32_t m,
+                                               double* mean, double* var) {
+    for (int32_t first = 0; first < m; first += kLanes) {
+      const int32_t used = m - first < kLanes ? m - first : kLanes;
+      int32_t end[kLanes];
+      double mm[kLanes], acc[kLanes];
+      for (int j = 0; j < kLanes; ++j) {
+        end[j] = ends[first + (j < used ? j : used - 1)];
+        mm[j] = side_mean(prefix[end[j]], end[j]);
+      }
+      left_square_sums(z, end, mm, acc);
+      for (int j = 0; j < used; ++j) {
+        mean[first + j] = mm[j];
+        var[first + j] = side_var(acc[j], end[j]);
+      }
+    }
+  }
+
+  // Sides z[ends[k], N) for k < m.
+  static SPLITMEX_LANES_INLINE void right_stats(const double* z, int32_t N, const int32_t* ends, int32_t m,
+                                                double* mean, double* var) {
+    for (int32_t first = 0; first < m; first += kLanes) {
+      const int32_t used = m - first < kLanes ? m - first : kLanes;
+      int32_t end[kLanes];
+      double mm[kLanes] = {}, sum[kLanes], acc[kLanes];
+      for (int j = 0; j < kLanes; ++j) end[j] = ends[first + (j < used ? j : used - 1)];
+      right_sums<false>(z, N, end, mm, sum);
+      for (int j = 0; j < kLanes; ++j) mm[j] = side_mean(sum[j], N - end[j]);
+      right_sums<true>(z, N, end, mm, acc);
+      for (int j = 0; j < used; ++j) {
+        mean[first + j] = mm[j];
+        var[first + j] = side_var(acc[j], N - end[j]);
+      }
+    }
+  }
+};
+
+#pragma GCC diagnostic pop
+
+// Two doubles to a vector everywhere; four where the processor has AVX2
+// (chosen at run time; the same operations, so the same bits).
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) inline void left_stats_avx2(const double* z, const double* prefix,
+                                                            const int32_t* ends, int32_t m, double* mean,
+                                                            double* var) {
+  Lanes<4>::left_stats(z, prefix, ends, m, mean, var);
+}
+__attribute__((target("avx2"))) inline void right_stats_avx2(const double* z, int32_t N, const int32_t* ends,
+                                                             int32_t m, double* mean, double* var) {
+  Lanes<4>::right_stats(z, N, ends, m, mean, var);
+}
+inline bool use_avx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 inline void left_stats(const double* z, const double* prefix, const int32_t* ends, int32_t m, double* mean,
                        double* var) {
-  for (int32_t first = 0; first < m; first += kLanes) {
-    const int32_t used = m - first < kLanes ? m - first : kLanes;
-    int32_t end[kLanes];
-    double mm[kLanes], acc[kLanes];
-    for (int j = 0; j < kLanes; ++j) {
-      end[j] = ends[first + (j < used ? j : used - 1)];
-      mm[j] = side_mean(prefix[end[j]], end[j]);
-    }
-    lanes::left_square_sums(z, end, mm, acc);
-    for (int j = 0; j < used; ++j) {
-      mean[first + j] = mm[j];
-      var[first + j] = side_var(acc[j], end[j]);
-    }
-  }
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (use_avx2()) return left_stats_avx2(z, prefix, ends, m, mean, var);
+#endif
+  Lanes<2>::left_stats(z, prefix, ends, m, mean, var);
 }
 
-// Sides z[ends[k], N) for k < m.
 inline void right_stats(const double* z, int32_t N, const int32_t* ends, int32_t m, double* mean, double* var) {
-  for (int32_t first = 0; first < m; first += kLanes) {
-    const int32_t used = m - first < kLanes ? m - first : kLanes;
-    int32_t end[kLanes];
-    double mm[kLanes], sum[kLanes], acc[kLanes];
-    for (int j = 0; j < kLanes; ++j) end[j] = ends[first + (j < used ? j : used - 1)];
-    lanes::right_sums<false>(z, N, end, mm, sum);
-    for (int j = 0; j < kLanes; ++j) mm[j] = side_mean(sum[j], N - end[j]);
-    lanes::right_sums<true>(z, N, end, mm, acc);
-    for (int j = 0; j < used; ++j) {
-      mean[first + j] = mm[j];
-      var[first + j] = side_var(acc[j], N - end[j]);
-    }
-  }
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (use_avx2()) return right_stats_avx2(z, N, ends, m, mean, var);
+#endif
+  Lanes<2>::right_stats(z, N, ends, m, mean, var);
 }
 
 inline void running_sums(const double* z, int32_t N, double* prefix) {

@@ -4,6 +4,7 @@
 // differential test against the step-by-step table form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "common/stats.hpp"
 #include "regression/categorical_loo.hpp"
 #include "test_split_enhanced_oracle.hpp"
 
@@ -320,5 +322,46 @@ TEST(SplitEnhancedDifferential, ManyCategories) {
     const int32_t ml = static_cast<int32_t>(rng() % 6);
     for (Build b : {Build::rerank, Build::saved})
       ASSERT_TRUE(identical(call(b, y, x, ml), oracle(b, y, x, ml))) << "iteration " << iter;
+  }
+}
+
+// The side statistics at every vector width, against the two-pass mean and
+// variance of each side on its own: sides of every length (empty ones too),
+// ends shared by several candidates, -Inf, signed zeros, and magnitudes that
+// make the order of the sums matter.
+TEST(SplitEnhancedLanes, SideStatisticsMatchTwoPassVariance) {
+  std::mt19937 rng(99);
+  const Vec pool{0.0, -0.0, 1.0, -3.5, 1e16, 1.0 / 3.0, -1e-300, 2.0, 7.25, -kInf};
+  for (int iter = 0; iter < 400; ++iter) {
+    const int32_t N = static_cast<int32_t>(rng() % 40);
+    Vec z(static_cast<size_t>(N) + 1);
+    for (int32_t t = 0; t < N; ++t)
+      z[t] = rng() % 3 == 0 ? pool[rng() % pool.size()] : std::ldexp(static_cast<double>(rng() % 4001) - 2000, -5);
+    const int32_t m = 1 + static_cast<int32_t>(rng() % 20);
+    std::vector<int32_t> ends(static_cast<size_t>(m));
+    for (auto& e : ends) e = static_cast<int32_t>(rng() % (N + 1));
+    std::sort(ends.begin(), ends.end());
+    Vec prefix(static_cast<size_t>(N) + 1);
+    categorical_loo::running_sums(z.data(), N, prefix.data());
+
+    using LeftFn = void (*)(const double*, const double*, const int32_t*, int32_t, double*, double*);
+    using RightFn = void (*)(const double*, int32_t, const int32_t*, int32_t, double*, double*);
+    const LeftFn lefts[] = {categorical_loo::Lanes<2>::left_stats, categorical_loo::Lanes<4>::left_stats,
+                            categorical_loo::left_stats};
+    const RightFn rights[] = {categorical_loo::Lanes<2>::right_stats, categorical_loo::Lanes<4>::right_stats,
+                              categorical_loo::right_stats};
+    for (int w = 0; w < 3; ++w) {
+      Vec lm(m), lv(m), rm(m), rv(m);
+      lefts[w](z.data(), prefix.data(), ends.data(), m, lm.data(), lv.data());
+      rights[w](z.data(), N, ends.data(), m, rm.data(), rv.data());
+      for (int32_t k = 0; k < m; ++k) {
+        const int32_t e = ends[k];
+        const double* r = z.data() + e;
+        ASSERT_TRUE(same_value(lm[k], mean(z.data(), e))) << "iter " << iter << " width " << w << " left mean " << k;
+        ASSERT_TRUE(same_value(lv[k], var(z.data(), e, true))) << "iter " << iter << " width " << w << " left var";
+        ASSERT_TRUE(same_value(rm[k], mean(r, N - e))) << "iter " << iter << " width " << w << " right mean";
+        ASSERT_TRUE(same_value(rv[k], var(r, N - e, true))) << "iter " << iter << " width " << w << " right var";
+      }
+    }
   }
 }
