@@ -342,6 +342,7 @@ Vec random_column(std::mt19937_64& rng, int n, int style) {
       case 3: v[i] = small(rng) == 0 ? -0.0 : small(rng) * 0.1; break;  // -0 and +0 among inexact tenths
       case 4: v[i] = small(rng) % 2; break;                    // 0/1: many exactly equal candidates
       case 5: v[i] = i; break;                                 // distinct, already sorted
+      case 6: v[i] = u(rng) * 1e155; break;                    // squares overflow: Inf and NaN candidates
       default: v[i] = u(rng) * std::pow(10.0, small(rng) * 3 - 6); break;  // mixed magnitudes
     }
   }
@@ -350,7 +351,7 @@ Vec random_column(std::mt19937_64& rng, int n, int style) {
 
 TEST(SplitContEnhanced, FastFormMatchesStepByStepForm) {
   std::mt19937_64 rng(20261221);
-  std::uniform_int_distribution<int> style(0, 6), coin(0, 9);
+  std::uniform_int_distribution<int> style(0, 7), coin(0, 9);
   int checked = 0;
   for (int trial = 0; trial < 400; ++trial) {
     const int n = 3 + static_cast<int>(rng() % (trial < 300 ? 40 : 260));
