@@ -34,8 +34,7 @@ bool build_node(const Call& c, double min_length, Node& node) {
 
   // Step 2: the categories, ascending: each run of equal sorted x values
   // (-0 and +0 equal) once, with the run's first value; each NaN a category
-  // of its own that no row matches.
-  // One record per category in cat_vals order: value, count, mean, first row.
+  // of its own that no row matches. One record per category, ascending.
   struct CatStat {
     double value;
     double count;

@@ -1,14 +1,21 @@
 // The category cut walk of the single-pass categorical searches, written
 // once; the criterion (variance, entropy gain, corrected Gini) is its
-// variation point.
-//
-// The walk: sort the rows by x then y; the categories are the distinct x
-// values (each NaN a category of its own, without rows); order them by mean
-// response ascending (NaN last), then the larger count, then the larger
-// value; consider the prefix cuts of that order whose sides both hold at
-// least min_length rows; keep the first cut strictly better than every
-// earlier one; return the chosen cut's category lists, side responses and
-// side indicators in sorted row order.
+// variation point. Its steps:
+//   1. sort the rows by x, then y (NaN last in each, ties in input order);
+//   2. the categories: the distinct x values ascending, each NaN a category
+//      of its own that no row matches;
+//   3. entry guard: more than one category and n > min_length;
+//   4. each category's count and mean response;
+//   5. the category order: mean ascending (NaN last), then the larger count,
+//      then the larger value (NaN first);
+//   6. the prefix cuts of that order whose sides both count at least
+//      min_length rows, the first cut strictly better than every earlier
+//      one being kept;
+//   7. the criterion of a cut, from its side counts and its side values
+//      (each side's responses without NaN and +Inf);
+//   8. the chosen cut's category lists, side responses and side indicators
+//      in sorted row order;
+//   9. no split when no cut is chosen or the chosen left side has no row.
 //
 // The categories are contiguous runs of the sorted rows, so their responses
 // are laid out once, category after category in category order: the side
@@ -56,8 +63,9 @@ struct Node {
   std::vector<double> ordered_cat;  // category values
   std::vector<double> count;        // rows of each category (n_cat_sorted)
   std::vector<double> mean;         // mean response of each category (sorted_block_avg)
-  // Position in category order of the category whose run starts a sorted
-  // row; -1 for the rows of a NaN x.
+  // For the first sorted row of each category's run, the category's
+  // position in the order; -1 for every other row (the rest of a run, and
+  // the rows of a NaN x).
   std::vector<int32_t> row_position;
   // Side values: each category's responses below +Inf (NaN and +Inf dropped,
   // -Inf kept), category after category in category order; the side values
@@ -103,7 +111,7 @@ struct Chosen {
   double right_value;  // output 2, second element
 };
 
-// The walk (steps 1 to 9) with the criterion C:
+// The walk with the criterion C (step 7):
 //   C(const Node&)                          prepares what all cuts share;
 //   C::start                                the best value before any cut;
 //   C::better(v, best)                      strict improvement (false for NaN);
