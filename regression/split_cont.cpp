@@ -10,6 +10,7 @@
 #include "common/error.hpp"
 #include "common/extreme.hpp"
 #include "common/merge_sort.hpp"
+#include "common/threshold_outputs.hpp"
 
 namespace splitmex {
 namespace {
@@ -319,38 +320,9 @@ void run(const Call& c, Outputs& out, bool reference) {
 
   // Full-sample pass.
   const Choice ch = search_pass(s.ys, s.xs, n, ml, reference || untame > 0, s);
-  const double t = ch.t;
-
   out.set_scalar(1, total / static_cast<double>(n));
   if (out.wants(2)) out.set_pair(2, s.avg_l[ch.k], s.avg_r[ch.k]);
-  if (out.wants(3)) out.set_scalar(3, t);
-  if (out.wants(4)) out.set_scalar(4, t);
-  if (out.wants(5) || out.wants(6) || out.wants(7) || out.wants(8)) {
-    int32_t n_left = 0, n_right = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      n_left += x[i] < t;
-      n_right += x[i] >= t;
-    }
-    if (out.wants(5)) {
-      double* yl = out.column(5, n_left);
-      for (int32_t i = 0, o = 0; i < n; ++i)
-        if (x[i] < t) yl[o++] = y[i];
-    }
-    if (out.wants(6)) {
-      double* yr = out.column(6, n_right);
-      for (int32_t i = 0, o = 0; i < n; ++i)
-        if (x[i] >= t) yr[o++] = y[i];
-    }
-    if (out.wants(7) || out.wants(8)) {
-      uint8_t* left = out.logical(7, n);
-      uint8_t* right = out.logical(8, n);
-      threshold_sides(x, n, t, left, right);
-    }
-  }
-  if (out.wants(9)) {
-    double* g = out.column(9, n);
-    for (int32_t r = 0; r < n; ++r) g[s.ind[r]] = s.gcv[r];
-  }
+  threshold_outputs(out, y, x, n, ch.t, s.gcv, s.ind);
 }
 
 }  // namespace
