@@ -62,6 +62,7 @@ end
 % The bound: 5000 rows are accepted by the bounded build, 5001 refused;
 % the plain build takes both.
 rand('seed', 3);
+randn('seed', 3);
 y = randn(5001, 1);
 x = round(randn(5001, 1) * 50) / 50;
 [l1, s1, t1] = split_cont_enhanced_ext_bounded(y(1:5000), x(1:5000), int32(10));
