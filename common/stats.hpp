@@ -33,4 +33,18 @@ inline double var(const double* v, int32_t n, bool population) {
   return s / static_cast<double>(div);
 }
 
+// The same variance when the first pass, the left-to-right sum of v[0..n),
+// is already known (a running sum over a growing prefix is that sum).
+inline double var_given_sum(const double* v, int32_t n, double sum_v, bool population) {
+  if (n == 0) return 0.0;
+  const double m = sum_v / static_cast<double>(n);
+  double s = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double d = v[i] - m;
+    s += d * d;
+  }
+  const int32_t div = population ? n : (n > 1 ? n - 1 : 1);
+  return s / static_cast<double>(div);
+}
+
 }  // namespace splitmex
