@@ -365,3 +365,32 @@ TEST(SplitEnhancedLanes, SideStatisticsMatchTwoPassVariance) {
     }
   }
 }
+
+// The two re-ordering rules on the full-sample order 1, 3, 2 (means 1, 2, 4;
+// category indices 0, 2, 1 in value order) with category 2 (position 2)
+// held out and its mean recomputed.
+TEST(SplitEnhancedRules, NewPositionOfTheHeldOutCategory) {
+  const double means[] = {1, 2, 4};
+  const int32_t order[] = {0, 2, 1};
+  const struct {
+    double v;
+    int32_t one_move, resort;
+  } cases[] = {
+      {2.0, 2, 1},   // ties category 3: one move keeps the order, the re-sort puts the smaller value first
+      {1.5, 1, 1},   // between categories 1 and 3
+      {0.5, 0, 0},   // below every other mean
+      {1.0, 1, 1},   // ties category 1, which has the smaller value: just after it either way
+      {5.0, 2, 2},   // still last
+      {kNaN, 2, 2},  // NaN: stays, or goes last
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(categorical_loo::OneMoveRerank::new_position(means, order, 3, 2, k.v), k.one_move) << k.v;
+    EXPECT_EQ(categorical_loo::FullResort::new_position(means, order, 3, 2, k.v), k.resort) << k.v;
+  }
+  // Moving up: category 1 (position 0) held out.
+  EXPECT_EQ(categorical_loo::OneMoveRerank::new_position(means, order, 3, 0, 3.0), 1);
+  EXPECT_EQ(categorical_loo::OneMoveRerank::new_position(means, order, 3, 0, 2.0), 0);  // tie: keeps its side
+  EXPECT_EQ(categorical_loo::FullResort::new_position(means, order, 3, 0, 2.0), 0);     // value 1 before value 3
+  EXPECT_EQ(categorical_loo::OneMoveRerank::new_position(means, order, 3, 0, kNaN), 0);
+  EXPECT_EQ(categorical_loo::FullResort::new_position(means, order, 3, 0, kNaN), 2);
+}
