@@ -40,9 +40,9 @@ for n = sizes
         y = 1 - 2 * (e <= 0);
       end
       o = cell(1, 8);
-      [o{:}] = f(y, x, 5);  % warm-up: loads the module
-      reps = max(1, round(2e6 / (n * (1 + (strcmp(name, 'variance') * K / 10)))));
-      reps = min(reps, 200);
+      tic;
+      [o{:}] = f(y, x, 5);  % warm-up (loads the module) and a first timing
+      reps = min(200, max(2, round(0.5 / toc)));
       tic;
       for r = 1:reps
         [o{:}] = f(y, x, 5);
