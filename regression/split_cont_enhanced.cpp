@@ -19,6 +19,7 @@
 #include "common/stable_sort_into.hpp"
 #include "common/sort.hpp"
 #include "common/stats.hpp"
+#include "common/threshold_outputs.hpp"
 
 namespace splitmex {
 namespace {
@@ -462,34 +463,6 @@ void check_inputs(const Call& c) {
   if (n - 1 - c.scalar_i32 < c.scalar_i32) raise_no_candidate();
 }
 
-// Threshold, sides and side outputs of the split chosen on all rows.
-void emit_split(const Call& c, Outputs& out, double t, double left_mean, double right_mean) {
-  const int32_t n = c.in1.n;
-  const double* y = c.in1.data;
-  const double* x = c.in2.data;
-  out.set_pair(2, left_mean, right_mean);
-  if (out.wants(3)) out.set_scalar(3, t);
-  if (out.wants(4)) out.set_scalar(4, t);
-  if (!out.wants(5)) return;
-  int32_t n_left = 0, n_right = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    n_left += x[i] < t;
-    n_right += x[i] >= t;
-  }
-  double* yl = out.column(5, n_left);
-  double* yr = out.wants(6) ? out.column(6, n_right) : nullptr;
-  for (int32_t i = 0, a = 0, b = 0; i < n; ++i) {
-    if (x[i] < t) yl[a++] = y[i];
-    if (yr && x[i] >= t) yr[b++] = y[i];
-  }
-  if (out.wants(8)) {
-    threshold_sides(x, n, t, out.logical(7, n), out.logical(8, n));
-  } else if (out.wants(7)) {
-    uint8_t* left = out.logical(7, n);
-    for (int32_t i = 0; i < n; ++i) left[i] = x[i] < t;
-  }
-}
-
 // The cut of leave-one-out pass j by the in-order rule, for the passes in
 // which no candidate is below +Inf.
 int32_t first_cut_in_order(const Scratch& s, int32_t j, int32_t L, int32_t R) {
@@ -603,13 +576,10 @@ void search(const Call& c, Outputs& out, Storage& st, PassesFn passes) {
   const Passes p = passes(s, n, L, out.wants(2));
 
   out.set_scalar(1, p.total / static_cast<double>(n));
-  if (out.wants(9)) {
-    double* g = out.column(9, n);
-    for (int32_t r = 0; r < n; ++r) g[s.ind[r]] = s.gcv[r];
-  }
   if (!out.wants(2)) return;
   const int32_t k = p.full_cut;
-  emit_split(c, out, midpoint(s.xs[k - 1], s.xs[k]), s.avg_l[k], s.avg_r[k]);
+  out.set_pair(2, s.avg_l[k], s.avg_r[k]);
+  threshold_outputs(out, c.in1.data, c.in2.data, n, midpoint(s.xs[k - 1], s.xs[k]), s.gcv, s.ind);
 }
 
 void dispatch(const Call& c, Outputs& out, PassesFn passes) {
