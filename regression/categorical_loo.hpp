@@ -252,7 +252,10 @@ __attribute__((target("avx2"))) inline void right_stats_avx2(const double* z, in
   Lanes<4>::right_stats(z, N, ends, m, mean, var);
 }
 inline bool use_avx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return yes;
 }
 #endif
