@@ -14,7 +14,10 @@
 // run. A leave-one-out order is the full-sample order with one category
 // moved, so the side entries of every prefix are a concatenation of runs,
 // copied once per held-out observation into one vector. Sums and variances
-// then run over that vector in exactly the order of the table form.
+// then run over that vector in exactly the order of the table form; only the
+// side holding the held-out category is summed afresh, the other side being
+// one already summed (a full-sample prefix or suffix, or a side of the
+// entries without that category, shared by all of its members).
 //
 // Storage is taken from an Arena: the heap in the growable builds, the
 // per-call work area in the fixed-storage build, O(n + K) either way.
@@ -347,9 +350,10 @@ inline SearchResult choose(const Candidates& c, int32_t m, const int64_t* cnt, i
   return r;
 }
 
-// Side statistics of every prefix of the full-sample order (index s = 1 ..
-// K - 1; a side that holds the same entries in the same order has the same
-// statistics in any pass).
+// Side statistics of every cut s = 1 .. K - 1 of the full-sample order, left
+// (positions 0..s-1) and right (s..K-1). A side that holds the same entries
+// in the same order has the same statistics in any pass, so a leave-one-out
+// search reuses them for the side without the held-out category.
 struct FullSides {
   double* mL;
   double* vL;
