@@ -16,6 +16,8 @@
 
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "common/sort.hpp"
+#include "common/stable_sort_into.hpp"
 #include "common/stats.hpp"
 #include "regression/categorical_loo.hpp"
 #include "test_split_enhanced_oracle.hpp"
@@ -393,4 +395,30 @@ TEST(SplitEnhancedRules, NewPositionOfTheHeldOutCategory) {
   EXPECT_EQ(categorical_loo::FullResort::new_position(means, order, 3, 0, 2.0), 0);     // value 1 before value 3
   EXPECT_EQ(categorical_loo::OneMoveRerank::new_position(means, order, 3, 0, kNaN), 0);
   EXPECT_EQ(categorical_loo::FullResort::new_position(means, order, 3, 0, kNaN), 2);
+}
+
+// The merge sorts into caller storage give the permutations of the
+// allocating sorts: ties (signed zeros included) in input order, NaN last.
+TEST(SplitEnhancedSort, BufferSortsMatchTheLibrarySorts) {
+  std::mt19937 rng(5);
+  const Vec pool{0.0, -0.0, 1.0, -1.0, 2.0, kNaN, kInf, -kInf};
+  for (int iter = 0; iter < 300; ++iter) {
+    const int32_t n = static_cast<int32_t>(rng() % 70);
+    Vec a(n), b(n);
+    for (int32_t i = 0; i < n; ++i) {
+      a[i] = pool[rng() % pool.size()];
+      b[i] = pool[rng() % pool.size()];
+    }
+    std::vector<int32_t> perm(n + 1), tmp(n + 1);
+    sort_perm_into(a.data(), n, perm.data(), tmp.data());
+    const std::vector<int32_t> want = sort_perm(a.data(), n);
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), perm.begin())) << "sort, iteration " << iter;
+    sortrows2_perm_into(a.data(), b.data(), n, perm.data(), tmp.data());
+    const std::vector<int32_t> want2 = sortrows_perm(n, {{a.data(), false}, {b.data(), false}});
+    ASSERT_TRUE(std::equal(want2.begin(), want2.end(), perm.begin())) << "sortrows, iteration " << iter;
+    Vec sorted(n), u(n + 1);
+    for (int32_t i = 0; i < n; ++i) sorted[i] = a[want[i]];
+    const int32_t k = unique_sorted_into(sorted.data(), n, u.data());
+    ASSERT_TRUE(values_are(Vec(u.begin(), u.begin() + k), unique(a.data(), n))) << "unique, iteration " << iter;
+  }
 }
