@@ -197,24 +197,37 @@ struct Scratch {
   double* avg_r;
   double* epe;
   double* q;
-  double* cand;  // candidate values
+  double* cand;   // candidate values
+  // Prefix (first i rows) and suffix (rows i..) sums of a pass for the
+  // candidate bounds: exact running sum, shifted values, their squares,
+  // magnitudes.
+  double* pre_sum;
+  double* pre_w;
+  double* pre_ww;
+  double* pre_abs;
+  double* suf_w;
+  double* suf_ww;
+  double* suf_abs;
   int32_t* ind;  // sorted row r is input row ind[r]
   int32_t* perm_scratch;
 };
 
-constexpr int kDoubleArrays = 10;
+constexpr int kDoubleArrays = 17;
 constexpr int kIntArrays = 2;
 
+// Every array has n + 1 entries.
 size_t block_bytes(int32_t n) {
-  const size_t len = n > 0 ? static_cast<size_t>(n) : 1;
+  const size_t len = static_cast<size_t>(n < 0 ? 0 : n) + 1;
   return len * (kDoubleArrays * sizeof(double) + kIntArrays * sizeof(int32_t));
 }
 
 Scratch carve(void* block, int32_t n) {
-  const size_t len = n > 0 ? static_cast<size_t>(n) : 1;
+  const size_t len = static_cast<size_t>(n < 0 ? 0 : n) + 1;
   double* d = static_cast<double*>(block);
   Scratch s;
-  double** doubles[kDoubleArrays] = {&s.ys, &s.xs, &s.gcv, &s.u, &s.ux, &s.avg_l, &s.avg_r, &s.epe, &s.q, &s.cand};
+  double** doubles[kDoubleArrays] = {&s.ys,      &s.xs,    &s.gcv,    &s.u,       &s.ux,    &s.avg_l,
+                                     &s.avg_r,   &s.epe,   &s.q,      &s.cand,    &s.pre_sum, &s.pre_w,
+                                     &s.pre_ww,  &s.pre_abs, &s.suf_w, &s.suf_ww, &s.suf_abs};
   for (int a = 0; a < kDoubleArrays; ++a) *doubles[a] = d + static_cast<size_t>(a) * len;
   int32_t* i = reinterpret_cast<int32_t*>(d + kDoubleArrays * len);
   s.ind = i;
@@ -247,6 +260,103 @@ Choice search_pass(const double* v, const double* w, int32_t m, int32_t ml, bool
   const Extreme best = first_min(s.cand, count);
   const int32_t k = best.index + ml - 1;
   return {k, midpoint(w[k - 1], w[k])};
+}
+
+// The candidate values of one cut, exactly as the fast form forms them:
+// left mean from the running prefix sum, then the two sums of squares.
+inline double exact_cut(const double* v, int32_t m, int32_t k, double prefix, double& al, double& ar) {
+  al = prefix / static_cast<double>(k);
+  double ql = 0.0;
+  for (int32_t i = 0; i < k; ++i) {
+    const double d = v[i] - al;
+    ql += d * d;
+  }
+  double r = 0.0;
+  for (int32_t i = k; i < m; ++i) r += v[i];
+  ar = r / static_cast<double>(m - k);
+  double qr = 0.0;
+  for (int32_t i = k; i < m; ++i) {
+    const double d = v[i] - ar;
+    qr += d * d;
+  }
+  return ql + qr;
+}
+
+// A leave-one-out pass over tame responses, same choice as search_pass
+// with fewer exact candidates. For each candidate an interval is formed
+// that certainly holds the value the exact form computes: the side sums of
+// squared deviations are enclosed from prefix sums of the responses shifted
+// by c (their real value differs from that of the prefix formula by at most
+// 8 G Q, Q the side's shifted sum of squares, G a bound on the relative
+// rounding of a sum of m terms), and the exact form's own rounding (its
+// mean, each square, each sum: relative at most G, plus the term of the
+// mean's error, at most G^2 (sum |v|)^2 / size) widens the interval.
+// Rounding of 1e10 + value is monotone, so the penalised bounds hold too.
+// Every candidate whose lower bound exceeds the smallest upper bound U is
+// strictly worse than the one attaining U and can never be the first
+// minimum; the others are formed exactly and compared in order.
+Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t ml, double c, Scratch& s) {
+  constexpr double u = 0x1p-53;
+  constexpr double tiny = 1e-280;  // absolute slack for gradual underflow
+  const double G = 1.02 * (static_cast<double>(m) + 10.0) * u;
+  s.pre_sum[0] = s.pre_w[0] = s.pre_ww[0] = s.pre_abs[0] = 0.0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double wi = v[i] - c;
+    s.pre_sum[i + 1] = s.pre_sum[i] + v[i];
+    s.pre_w[i + 1] = s.pre_w[i] + wi;
+    s.pre_ww[i + 1] = s.pre_ww[i] + wi * wi;
+    s.pre_abs[i + 1] = s.pre_abs[i] + std::fabs(v[i]);
+  }
+  s.suf_w[m] = s.suf_ww[m] = s.suf_abs[m] = 0.0;
+  for (int32_t i = m - 1; i >= 0; --i) {
+    const double wi = v[i] - c;
+    s.suf_w[i] = s.suf_w[i + 1] + wi;
+    s.suf_ww[i] = s.suf_ww[i + 1] + wi * wi;
+    s.suf_abs[i] = s.suf_abs[i + 1] + std::fabs(v[i]);
+  }
+  // [lo, hi] of a side's exactly formed sum of squares, before the factor
+  // of the final rounding.
+  auto side = [G](double size, double sw, double sww, double sabs, double& lo, double& hi) {
+    const double approx = sww - (sw * sw) / size;
+    const double e = 8.0 * G * sww + tiny;
+    lo = std::fmax(0.0, approx - e);
+    hi = approx + e + (G * G * sabs) * (sabs / size);
+  };
+  const int32_t lo_k = ml, hi_k = m - ml;
+  double* lo = s.epe;
+  double* hi = s.q;
+  double best_hi = std::numeric_limits<double>::infinity();
+  for (int32_t k = lo_k; k <= hi_k; ++k) {
+    double ll, lh, rl, rh;
+    side(static_cast<double>(k), s.pre_w[k], s.pre_ww[k], s.pre_abs[k], ll, lh);
+    side(static_cast<double>(m - k), s.suf_w[k], s.suf_ww[k], s.suf_abs[k], rl, rh);
+    double a = ((ll + rl) * (1.0 - G)) * (1.0 - 4.0 * u);
+    double b = ((lh + rh) * (1.0 + G)) * (1.0 + 4.0 * u) + tiny;
+    if (!(w[k] != w[k - 1])) {
+      a = kEqualXPenalty + a;
+      b = kEqualXPenalty + b;
+    }
+    lo[k] = a;
+    hi[k] = b;
+    best_hi = std::fmin(best_hi, b);
+  }
+  int32_t best_k = -1;
+  double best = 0.0, best_al = 0.0, best_ar = 0.0;
+  for (int32_t k = lo_k; k <= hi_k; ++k) {
+    if (lo[k] > best_hi) continue;
+    double al, ar;
+    const double epe = exact_cut(v, m, k, s.pre_sum[k], al, ar);
+    const double value = kEqualXPenalty * static_cast<double>(!(w[k] != w[k - 1])) + epe;
+    if (best_k < 0 || value < best) {
+      best_k = k;
+      best = value;
+      best_al = al;
+      best_ar = ar;
+    }
+  }
+  s.avg_l[best_k] = best_al;
+  s.avg_r[best_k] = best_ar;
+  return {best_k, midpoint(w[best_k - 1], w[best_k])};
 }
 
 void run(const Call& c, Outputs& out, bool reference) {
@@ -289,11 +399,14 @@ void run(const Call& c, Outputs& out, bool reference) {
   const double* x = c.in2.data;
   sort_perm_into(x, n, s.ind, s.perm_scratch);
   int32_t untame = 0;
+  double shift = 0.0;  // any value serves; the mean of the tame responses keeps the bounds tight
   for (int32_t r = 0; r < n; ++r) {
     s.ys[r] = y[s.ind[r]];
     s.xs[r] = x[s.ind[r]];
     untame += !tame(s.ys[r]);
+    if (tame(s.ys[r])) shift += s.ys[r];
   }
+  if (n - untame > 0) shift /= static_cast<double>(n - untame);
 
   // Leave-one-out passes in sorted order. Pass j holds out sorted row j:
   // y_removed is ys without row j, and from one pass to the next only
@@ -310,7 +423,8 @@ void run(const Call& c, Outputs& out, bool reference) {
       s.ux[j - 1] = s.xs[j - 1];
     }
     const bool pass_tame = untame == 0 || (untame == 1 && !tame(s.ys[j]));
-    const Choice ch = search_pass(s.u, s.ux, m, ml, reference || !pass_tame, s);
+    const Choice ch = reference || !pass_tame ? search_pass(s.u, s.ux, m, ml, true, s)
+                                              : search_pass_pruned(s.u, s.ux, m, ml, shift, s);
     const double prediction = s.xs[j] <= ch.t ? s.avg_l[ch.k] : s.avg_r[ch.k];
     const double e = s.ys[j] - prediction;
     s.gcv[j] = e * e;

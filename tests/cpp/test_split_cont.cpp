@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -335,6 +336,44 @@ TEST(SplitCont, FastFormMatchesLiteralFormOnLongerNodes) {
     }
     for (int32_t ml : {1, 3, 9}) {
       expect_same(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml), "n " + std::to_string(n));
+    }
+  }
+}
+
+// Nodes where many candidates lie close together or tie exactly, so that
+// the leave-one-out passes must form several candidates exactly: 0/1
+// responses on few x levels, a large common offset, responses near the
+// underflow range, two far-apart clusters, and a longer node.
+TEST(SplitCont, FastFormMatchesLiteralFormOnNearTies) {
+  std::mt19937_64 rng(99);
+  std::normal_distribution<double> g(0.0, 1.0);
+  struct Node {
+    const char* what;
+    int32_t n;
+    std::function<double(int32_t)> y, x;
+  };
+  const Node nodes[] = {
+      {"0/1 on three levels", 150, [&](int32_t) { return static_cast<double>(rng() % 2); },
+       [&](int32_t) { return static_cast<double>(rng() % 3); }},
+      {"large offset", 120, [&](int32_t) { return 1e9 + static_cast<double>(rng() % 5); },
+       [&](int32_t i) { return static_cast<double>(i % 17); }},
+      {"near underflow", 80, [&](int32_t) { return 1e-160 * g(rng); },
+       [&](int32_t) { return static_cast<double>(rng() % 9); }},
+      {"two clusters", 90, [&](int32_t i) { return (i % 2 ? 1e12 : 0.0) + g(rng); },
+       [&](int32_t i) { return static_cast<double>(i % 2) + 0.01 * static_cast<double>(rng() % 4); }},
+      {"periodic", 64, [&](int32_t i) { return static_cast<double>(i % 4); },
+       [&](int32_t i) { return static_cast<double>(i); }},
+      {"longer", 320, [&](int32_t) { return g(rng) * 10; }, [&](int32_t) { return std::floor(g(rng) * 8); }},
+  };
+  for (const Node& node : nodes) {
+    Vec y(static_cast<size_t>(node.n)), x(static_cast<size_t>(node.n));
+    for (int32_t i = 0; i < node.n; ++i) {
+      y[static_cast<size_t>(i)] = node.y(i);
+      x[static_cast<size_t>(i)] = node.x(i);
+    }
+    for (int32_t ml : {1, 4, 20}) {
+      expect_same(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml),
+                  std::string(node.what) + " ml " + std::to_string(ml));
     }
   }
 }
