@@ -1,16 +1,14 @@
-// The matrix-form leave-one-out splits through their C++ entries: the
-// continuous regression split on both storages, the continuous
-// classification split (count form for -1/+1 labels, literal form for other
-// labels) and the categorical regression split, at n = 1000 and 5000.
+// The matrix-form leave-one-out continuous regression split through its C++
+// entry on both storages (heap, and the bounded build's lazily zeroed
+// work_area), at n = 1000 and 5000.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "classification_continuous/split_cont_class.hpp"
-#include "regression/split.hpp"
 #include "regression/split_cont.hpp"
 
 namespace {
@@ -65,12 +63,8 @@ void run_calls(benchmark::State& state, int kind, const char* kinds, Entry entry
 
 void BM_SplitCont(benchmark::State& s) { run_calls(s, 0, "SPSSVVLLV", split_cont, false); }
 void BM_SplitContBounded(benchmark::State& s) { run_calls(s, 0, "SPSSVVLLV", split_cont, true); }
-void BM_SplitContClass(benchmark::State& s) { run_calls(s, 1, "SPSSVVLLV", split_cont_class, false); }
-void BM_Split(benchmark::State& s) { run_calls(s, 2, "SPVVMVVVV", split, false); }
 
-BENCHMARK(BM_SplitCont)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SplitContBounded)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SplitContClass)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Split)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitCont)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitContBounded)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,13 @@ struct Node {
   std::vector<int32_t> cat_of;
   std::vector<double> block_avg;
   std::vector<double> n_cat;
+  // For the candidate bounds (only when every response is tame and every
+  // category has members): responses shifted by c, and per category the
+  // sums of the shifted values and of their squares, and the sum of |y|.
+  bool tame = false;
+  double c = 0.0;
+  std::vector<double> w;
+  std::vector<double> cat_w, cat_ww, cat_yabs;
 };
 
 // One pass of the search: the categories in the pass's order (order[r] is
@@ -123,6 +130,7 @@ Found search_reference(const Node& nd, const Pass& p) {
 // Scratch of the fast search, per candidate.
 struct Lanes {
   std::vector<double> m_l, m_r, sse_l, sse_r;
+  std::vector<int32_t> candidates;
 };
 
 // The same search in one sweep: the side sizes are the count sums, so the
@@ -166,6 +174,125 @@ Found search_sweep(const Node& nd, const Pass& p, Lanes& s) {
     if (best > crit) {
       best = crit;
       f = {true, j, ml[j], mr[j]};
+    }
+  }
+  return f;
+}
+
+// A response of at most this magnitude keeps every sum, product and square
+// of a pass finite.
+constexpr double kTameMagnitude = 1e100;
+
+// The same choice as search_sweep with fewer candidates formed exactly.
+// Each admissible candidate gets an interval that certainly holds the
+// criterion the exact form computes:
+// - the real within-side sum of squares is enclosed from per-category sums
+//   of the responses shifted by c (error at most E = 32 G Q + 128 G w_i^2,
+//   Q the side's shifted sum of squares, w_i the held-out shifted response
+//   when its category is on the side, G a bound on the relative rounding of
+//   a sum of up to n + K terms);
+// - the exact form's side mean differs from the real side mean by at most
+//   d = 16 G (sum |y| + 2 |y_i|) / size, so its sum of squares about that
+//   mean exceeds the real one by at most size d^2, and its own rounding is
+//   relative at most G.
+// A candidate whose lower bound exceeds the smallest upper bound U is
+// strictly worse than the one attaining U and is never the first minimum;
+// the others are formed exactly (side means, then one pass over the
+// observations) and compared in order.
+Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
+  constexpr double u = 0x1p-53;
+  constexpr double tiny = 1e-280;
+  const int32_t K = nd.K;
+  const double G = 1.02 * (static_cast<double>(nd.n) + static_cast<double>(K) + 10.0) * u;
+  // The held-out observation's shifted value, in its category's sums.
+  const int32_t h = p.skip >= 0 ? nd.cat_of[p.skip] : -1;
+  const double wi = h >= 0 ? nd.w[p.skip] : 0.0;
+  const double yi = h >= 0 ? std::fabs(nd.y[p.skip]) : 0.0;
+  // Per position r of the pass's order: sums of the category sums over
+  // positions before r (prefix) and from r on (suffix, summed from the end
+  // so that each side's rounding is relative to its own magnitudes).
+  const size_t len = static_cast<size_t>(K) + 1;
+  s.m_l.assign(6 * len, 0.0);
+  double* pw = s.m_l.data();
+  double* pww = pw + len;
+  double* pya = pww + len;
+  double* qw = pya + len;
+  double* qww = qw + len;
+  double* qya = qww + len;
+  auto category = [&](int32_t r, double& cw, double& cww, double& cya) {
+    const int32_t t = p.order[r];
+    cw = nd.cat_w[t];
+    cww = nd.cat_ww[t];
+    cya = nd.cat_yabs[t];
+    if (t == h) {
+      cw -= wi;
+      cww -= wi * wi;
+      cya -= yi;
+    }
+  };
+  for (int32_t r = 0; r < K; ++r) {
+    double cw, cww, cya;
+    category(r, cw, cww, cya);
+    pw[r + 1] = pw[r] + cw;
+    pww[r + 1] = pww[r] + cww;
+    pya[r + 1] = pya[r] + cya;
+  }
+  for (int32_t r = K - 1; r >= 0; --r) {
+    double cw, cww, cya;
+    category(r, cw, cww, cya);
+    qw[r] = qw[r + 1] + cw;
+    qww[r] = qww[r + 1] + cww;
+    qya[r] = qya[r + 1] + cya;
+  }
+  const double hr = h >= 0 ? static_cast<double>(p.rank[h]) : -1.0;
+  auto side = [&](double size, double sw, double sww, double sya, bool holds_h, double& lo, double& hi) {
+    const double extra = holds_h ? wi * wi : 0.0;
+    const double approx = sww - (sw * sw) / size;
+    const double e = 32.0 * G * std::fabs(sww) + 128.0 * G * extra + tiny;
+    const double d = 16.0 * G * ((sya + 2.0 * (holds_h ? yi : 0.0)) / size);
+    lo = std::fmax(0.0, approx - e);
+    hi = approx + e + size * (d * d);
+  };
+  s.sse_l.assign(static_cast<size_t>(2 * K), 0.0);
+  double* lo_c = s.sse_l.data();
+  double* hi_c = lo_c + K;
+  double n_l = 0.0, total = 0.0;
+  for (int32_t r = 0; r < K; ++r) total += p.count[r];
+  double best_hi = kInf;
+  std::vector<int32_t>& admissible = s.candidates;
+  admissible.clear();
+  for (int32_t j = 1; j < K; ++j) {
+    n_l += p.count[j - 1];
+    const double n_r = total - n_l;  // exact: counts are small whole numbers
+    if (!(n_l >= static_cast<double>(nd.ml) && n_r >= static_cast<double>(nd.ml))) continue;
+    admissible.push_back(j);
+    double ll, lh, rl, rh;
+    side(n_l, pw[j], pww[j], pya[j], hr >= 0 && hr < j, ll, lh);
+    side(n_r, qw[j], qww[j], qya[j], hr >= j, rl, rh);
+    lo_c[j] = (((ll + rl) * (1.0 - G)) / p.divisor) * (1.0 - 4.0 * u);
+    hi_c[j] = (((lh + rh) * (1.0 + G)) / p.divisor) * (1.0 + 4.0 * u) + tiny;
+    best_hi = std::fmin(best_hi, hi_c[j]);
+  }
+  Found f;
+  double best = kInf;
+  for (int32_t j : admissible) {
+    if (lo_c[j] > best_hi) continue;
+    double m_l, m_r, a, b;
+    side_means(p, K, j, m_l, m_r, a, b);
+    double sl = 0.0, sr = 0.0;
+    for (int32_t i = 0; i < nd.n; ++i) {
+      if (i == p.skip || nd.cat_of[i] < 0) continue;
+      const double v = nd.y[i];
+      if (p.rank[nd.cat_of[i]] < j) {
+        sl += (v - m_l) * (v - m_l);
+      } else {
+        sr += (v - m_r) * (v - m_r);
+      }
+    }
+    const double crit = (sl + sr) / p.divisor;
+    if (best > crit) {
+      best = crit;
+      f = {true, j, m_l, m_r};
     }
   }
   return f;
@@ -227,6 +354,24 @@ void run(const Call& c, Outputs& out, bool reference) {
   }
   nd.block_avg.resize(static_cast<size_t>(K));
   for (int32_t t = 0; t < K; ++t) nd.block_avg[t] = sums[t] / nd.n_cat[t];  // NaN for no member
+  nd.tame = !reference && numeric == K;
+  for (int32_t i = 0; i < n && nd.tame; ++i) nd.tame = std::fabs(nd.y[i]) <= kTameMagnitude;
+  if (nd.tame) {
+    for (int32_t i = 0; i < n; ++i) nd.c += nd.y[i];
+    nd.c /= static_cast<double>(n);
+    nd.w.resize(static_cast<size_t>(n));
+    nd.cat_w.assign(static_cast<size_t>(K), 0.0);
+    nd.cat_ww.assign(static_cast<size_t>(K), 0.0);
+    nd.cat_yabs.assign(static_cast<size_t>(K), 0.0);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t t = nd.cat_of[i];
+      const double wv = nd.y[i] - nd.c;
+      nd.w[i] = wv;
+      nd.cat_w[t] += wv;
+      nd.cat_ww[t] += wv * wv;
+      nd.cat_yabs[t] += std::fabs(nd.y[i]);
+    }
+  }
 
   // Leave-one-out passes, in input order.
   std::vector<double> gcv(static_cast<size_t>(n), 0.0);
@@ -256,7 +401,7 @@ void run(const Call& c, Outputs& out, bool reference) {
       order_pass(avg_loo, cnt_loo, p);
       p.skip = i;
       p.divisor = static_cast<double>(n - 1);
-      const Found f = reference ? search_reference(nd, p) : search_sweep(nd, p, lanes);
+      const Found f = reference ? search_reference(nd, p) : nd.tame ? search_pruned(nd, p, lanes) : search_sweep(nd, p, lanes);
       avg_loo[h] = nd.block_avg[h];
       cnt_loo[h] = nd.n_cat[h];
       if (f.taken) {
@@ -277,7 +422,7 @@ void run(const Call& c, Outputs& out, bool reference) {
   order_pass(nd.block_avg, nd.n_cat, p);
   p.skip = -1;
   p.divisor = static_cast<double>(n);
-  const Found f = reference ? search_reference(nd, p) : search_sweep(nd, p, lanes);
+  const Found f = reference ? search_reference(nd, p) : nd.tame ? search_pruned(nd, p, lanes) : search_sweep(nd, p, lanes);
   int32_t n_left = 0, n_right = 0;
   if (f.taken) {
     for (int32_t i = 0; i < n; ++i) {

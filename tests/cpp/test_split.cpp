@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -243,6 +244,47 @@ TEST(Split, SweepMatchesStepByStepOnRandomNodes) {
     splits += a.loss != kInf;
   }
   EXPECT_GT(splits, 150);
+}
+
+// Nodes where candidates lie close together or tie exactly, so that the
+// passes must form several candidates exactly, and responses too large for
+// the bounds (formed by the plain sweep): 0/1 responses, a large common
+// offset, responses near the underflow range, two far-apart clusters, many
+// small categories, responses beyond 1e100.
+TEST(Split, FastFormsMatchStepByStepOnNearTies) {
+  std::mt19937_64 rng(4);
+  std::normal_distribution<double> g(0.0, 1.0);
+  struct Node {
+    const char* what;
+    int32_t n, levels;
+    std::function<double(int32_t)> y;
+  };
+  const Node nodes[] = {
+      {"0/1", 120, 6, [&](int32_t) { return static_cast<double>(rng() % 2); }},
+      {"large offset", 100, 9, [&](int32_t) { return 1e9 + static_cast<double>(rng() % 5); }},
+      {"near underflow", 80, 7, [&](int32_t) { return 1e-160 * g(rng); }},
+      {"two clusters", 90, 8, [&](int32_t i) { return (i % 3 ? 1e12 : 0.0) + g(rng); }},
+      {"many small categories", 120, 60, [&](int32_t) { return g(rng); }},
+      {"periodic", 64, 4, [&](int32_t i) { return static_cast<double>(i % 4); }},
+      {"beyond 1e100", 60, 5, [&](int32_t) { return 1e120 * g(rng); }},
+      {"longer", 240, 30, [&](int32_t) { return g(rng) * 10; }},
+  };
+  for (const Node& node : nodes) {
+    Vec y(static_cast<size_t>(node.n)), x(static_cast<size_t>(node.n));
+    for (int32_t i = 0; i < node.n; ++i) {
+      x[static_cast<size_t>(i)] = static_cast<double>(rng() % static_cast<uint64_t>(node.levels));
+      y[static_cast<size_t>(i)] = node.y(i);
+    }
+    for (int32_t ml : {0, 1, 5, 30}) {
+      const Result a = run(false, y, x, ml), b = run(true, y, x, ml);
+      const std::string what = std::string(node.what) + " ml " + std::to_string(ml);
+      EXPECT_TRUE(same(a.loss, b.loss)) << what;
+      EXPECT_TRUE(same(a.sides, b.sides)) << what;
+      EXPECT_EQ(a.left_cats, b.left_cats) << what;
+      EXPECT_TRUE(same(a.gcv, b.gcv)) << what;
+      EXPECT_EQ(a.left, b.left) << what;
+    }
+  }
 }
 
 }  // namespace
