@@ -198,7 +198,8 @@ constexpr double kTameMagnitude = 1e100;
 // A candidate whose lower bound exceeds the smallest upper bound U is
 // strictly worse than the one attaining U and is never the first minimum;
 // the others are formed exactly (side means, then one pass over the
-// observations) and compared in order.
+// observations) in order, skipping those whose lower bound is not below
+// the best criterion formed so far.
 Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
   constexpr double u = 0x1p-53;
   constexpr double tiny = 1e-280;
@@ -276,7 +277,8 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
   Found f;
   double best = kInf;
   for (int32_t j : admissible) {
-    if (lo_c[j] > best_hi) continue;
+    // Only a strictly smaller criterion replaces the best so far.
+    if (lo_c[j] > best_hi || lo_c[j] >= best) continue;
     double m_l, m_r, a, b;
     side_means(p, K, j, m_l, m_r, a, b);
     double sl = 0.0, sr = 0.0;

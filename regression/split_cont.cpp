@@ -294,7 +294,8 @@ inline double exact_cut(const double* v, int32_t m, int32_t k, double prefix, do
 // Rounding of 1e10 + value is monotone, so the penalised bounds hold too.
 // Every candidate whose lower bound exceeds the smallest upper bound U is
 // strictly worse than the one attaining U and can never be the first
-// minimum; the others are formed exactly and compared in order.
+// minimum; the others are formed exactly in order, skipping those whose
+// lower bound is not below the best value formed so far.
 Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t ml, double c, Scratch& s) {
   constexpr double u = 0x1p-53;
   constexpr double tiny = 1e-280;  // absolute slack for gradual underflow
@@ -343,7 +344,8 @@ Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t m
   int32_t best_k = -1;
   double best = 0.0, best_al = 0.0, best_ar = 0.0;
   for (int32_t k = lo_k; k <= hi_k; ++k) {
-    if (lo[k] > best_hi) continue;
+    // Only a strictly smaller value replaces the best so far.
+    if (lo[k] > best_hi || (best_k >= 0 && lo[k] >= best)) continue;
     double al, ar;
     const double epe = exact_cut(v, m, k, s.pre_sum[k], al, ar);
     const double value = kEqualXPenalty * static_cast<double>(!(w[k] != w[k - 1])) + epe;

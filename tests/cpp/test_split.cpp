@@ -266,6 +266,7 @@ TEST(Split, FastFormsMatchStepByStepOnNearTies) {
       {"two clusters", 90, 8, [&](int32_t i) { return (i % 3 ? 1e12 : 0.0) + g(rng); }},
       {"many small categories", 120, 60, [&](int32_t) { return g(rng); }},
       {"periodic", 64, 4, [&](int32_t i) { return static_cast<double>(i % 4); }},
+      {"constant", 50, 6, [&](int32_t) { return 3.25; }},
       {"beyond 1e100", 60, 5, [&](int32_t) { return 1e120 * g(rng); }},
       {"longer", 240, 30, [&](int32_t) { return g(rng) * 10; }},
   };

@@ -363,6 +363,7 @@ TEST(SplitCont, FastFormMatchesLiteralFormOnNearTies) {
        [&](int32_t i) { return static_cast<double>(i % 2) + 0.01 * static_cast<double>(rng() % 4); }},
       {"periodic", 64, [&](int32_t i) { return static_cast<double>(i % 4); },
        [&](int32_t i) { return static_cast<double>(i); }},
+      {"constant", 50, [&](int32_t) { return 3.25; }, [&](int32_t) { return static_cast<double>(rng() % 7); }},
       {"longer", 320, [&](int32_t) { return g(rng) * 10; }, [&](int32_t) { return std::floor(g(rng) * 8); }},
   };
   for (const Node& node : nodes) {
