@@ -251,7 +251,7 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
     const double approx = sww - (sw * sw) / size;
     const double e = 32.0 * G * std::fabs(sww) + 128.0 * G * extra + tiny;
     const double d = 16.0 * G * ((sya + 2.0 * (holds_h ? yi : 0.0)) / size);
-    lo = std::fmax(0.0, approx - e);
+    lo = approx - e > 0.0 ? approx - e : 0.0;  // every value here is finite
     hi = approx + e + size * (d * d);
   };
   s.sse_l.assign(static_cast<size_t>(2 * K), 0.0);
@@ -272,7 +272,7 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
     side(n_r, qw[j], qww[j], qya[j], hr >= j, rl, rh);
     lo_c[j] = (((ll + rl) * (1.0 - G)) / p.divisor) * (1.0 - 4.0 * u);
     hi_c[j] = (((lh + rh) * (1.0 + G)) / p.divisor) * (1.0 + 4.0 * u) + tiny;
-    best_hi = std::fmin(best_hi, hi_c[j]);
+    if (hi_c[j] < best_hi) best_hi = hi_c[j];
   }
   Found f;
   double best = kInf;

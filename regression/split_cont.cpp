@@ -320,7 +320,7 @@ Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t m
   auto side = [G](double size, double sw, double sww, double sabs, double& lo, double& hi) {
     const double approx = sww - (sw * sw) / size;
     const double e = 8.0 * G * sww + tiny;
-    lo = std::fmax(0.0, approx - e);
+    lo = approx - e > 0.0 ? approx - e : 0.0;  // every value here is finite
     hi = approx + e + (G * G * sabs) * (sabs / size);
   };
   const int32_t lo_k = ml, hi_k = m - ml;
@@ -339,7 +339,7 @@ Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t m
     }
     lo[k] = a;
     hi[k] = b;
-    best_hi = std::fmin(best_hi, b);
+    if (b < best_hi) best_hi = b;
   }
   int32_t best_k = -1;
   double best = 0.0, best_al = 0.0, best_ar = 0.0;
