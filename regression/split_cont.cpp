@@ -9,7 +9,7 @@
 #include "common/cuts.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
-#include "common/merge_sort.hpp"
+#include "common/stable_sort_into.hpp"
 #include "common/threshold_outputs.hpp"
 
 namespace splitmex {
