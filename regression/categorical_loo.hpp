@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu_features.hpp"
 #include "common/cuts.hpp"
 #include "common/entry.hpp"
 #include "common/error.hpp"
@@ -244,7 +245,7 @@ struct Lanes {
 
 // Two doubles to a vector everywhere; four where the processor has AVX2
 // (chosen at run time; the same operations, so the same bits).
-#if defined(__GNUC__) && defined(__x86_64__)
+#if SPLITMEX_AVX2_DISPATCH
 __attribute__((target("avx2"))) inline void left_stats_avx2(const double* z, const double* prefix,
                                                             const int32_t* ends, int32_t m, double* mean,
                                                             double* var) {
@@ -254,26 +255,19 @@ __attribute__((target("avx2"))) inline void right_stats_avx2(const double* z, in
                                                              int32_t m, double* mean, double* var) {
   Lanes<4>::right_stats(z, N, ends, m, mean, var);
 }
-inline bool use_avx2() {
-  static const bool yes = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return yes;
-}
 #endif
 
 inline void left_stats(const double* z, const double* prefix, const int32_t* ends, int32_t m, double* mean,
                        double* var) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (use_avx2()) return left_stats_avx2(z, prefix, ends, m, mean, var);
+#if SPLITMEX_AVX2_DISPATCH
+  if (cpu_has_avx2()) return left_stats_avx2(z, prefix, ends, m, mean, var);
 #endif
   Lanes<2>::left_stats(z, prefix, ends, m, mean, var);
 }
 
 inline void right_stats(const double* z, int32_t N, const int32_t* ends, int32_t m, double* mean, double* var) {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (use_avx2()) return right_stats_avx2(z, N, ends, m, mean, var);
+#if SPLITMEX_AVX2_DISPATCH
+  if (cpu_has_avx2()) return right_stats_avx2(z, N, ends, m, mean, var);
 #endif
   Lanes<2>::right_stats(z, N, ends, m, mean, var);
 }

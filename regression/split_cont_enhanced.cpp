@@ -5,14 +5,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
-#define SCE_WIDE_KERNELS 1
-#endif
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/cpu_features.hpp"
 #include "common/cuts.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
@@ -539,7 +537,7 @@ Passes run_passes_two_lane(const Scratch& s, int32_t n, int32_t L, bool full_sam
   return run_passes<v2d>(s, n, L, full_sample);
 }
 
-#if SCE_WIDE_KERNELS
+#if SPLITMEX_AVX2_DISPATCH
 // The same code with 256-bit vectors; no fused multiply-add is enabled, so
 // every lane rounds exactly as the two-lane form does.
 __attribute__((target("avx2"))) Passes run_passes_four_lane(const Scratch& s, int32_t n, int32_t L,
@@ -551,9 +549,8 @@ __attribute__((target("avx2"))) Passes run_passes_four_lane(const Scratch& s, in
 using PassesFn = Passes (*)(const Scratch&, int32_t, int32_t, bool);
 
 PassesFn widest_passes() {
-#if SCE_WIDE_KERNELS
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return run_passes_four_lane;
+#if SPLITMEX_AVX2_DISPATCH
+  if (cpu_has_avx2()) return run_passes_four_lane;
 #endif
   return run_passes_two_lane;
 }
