@@ -17,48 +17,27 @@
 
 #include "common/error.hpp"
 #include "regression/split_cont.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
+
 constexpr size_t kBoundedWorkArea = 1600000024;  // declared size of the bounded build
 
-using Vec = std::vector<double>;
-using Flags = std::vector<uint8_t>;
-
-struct Result {
-  double loss = 0, t = 0, t_right = 0;
-  Vec sides, y_left, y_right, gcv;
-  Flags left, right;
-};
-
-Vec vec(const dyn_buffer<double>& b) { return Vec(b.data(), b.data() + b.size()); }
-Flags flags(const dyn_buffer<uint8_t>& b) { return Flags(b.data(), b.data() + b.size()); }
+using Result = ContResult;
 
 enum class Build { checked, bounded, reference };
 const Build kBuilds[] = {Build::checked, Build::bounded, Build::reference};
 const char* name(Build b) { return b == Build::checked ? "checked" : b == Build::bounded ? "bounded" : "reference"; }
 
-struct FreeBlock {
-  void operator()(void* p) const { std::free(p); }
-};
-
 Result run(Build b, const Vec& y, const Vec& x, int32_t ml) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = ml;
-  c.scalar = ml;
-  c.wanted = 9;
-  // Zeroed lazily, as the module frame takes it: only what a call touches
-  // is ever backed by memory.
-  std::unique_ptr<void, FreeBlock> area;
+  Call c = make_call(y, x, ml, 9);
+  std::unique_ptr<WorkArea> area;
   if (b == Build::bounded) {
-    area.reset(std::calloc(1, kBoundedWorkArea));
-    c.work_area = area.get();
-    c.work_area_bytes = kBoundedWorkArea;
+    area = std::make_unique<WorkArea>(kBoundedWorkArea);
+    area->attach(c);
   }
   Outputs out("SPSSVVLLV");
   if (b == Build::reference) {
@@ -66,45 +45,11 @@ Result run(Build b, const Vec& y, const Vec& x, int32_t ml) {
   } else {
     split_cont(c, out);
   }
-  Result r;
-  r.loss = out.at(1).scalar;
-  r.sides = vec(out.at(2).real());
-  r.t = out.at(3).scalar;
-  r.t_right = out.at(4).scalar;
-  r.y_left = vec(out.at(5).real());
-  r.y_right = vec(out.at(6).real());
-  r.left = flags(out.at(7).flags());
-  r.right = flags(out.at(8).flags());
-  r.gcv = vec(out.at(9).real());
-  return r;
-}
-
-// Bit-for-bit equality, NaN equal to NaN.
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-bool same(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
-}
-void expect_same(const Result& a, const Result& b, const std::string& what) {
-  EXPECT_TRUE(same(a.loss, b.loss)) << what << ": loss " << a.loss << " vs " << b.loss;
-  EXPECT_TRUE(same(a.sides, b.sides)) << what << ": side_values";
-  EXPECT_TRUE(same(a.t, b.t) && same(a.t_right, b.t_right)) << what << ": threshold " << a.t << " vs " << b.t;
-  EXPECT_TRUE(same(a.y_left, b.y_left)) << what << ": y_left";
-  EXPECT_TRUE(same(a.y_right, b.y_right)) << what << ": y_right";
-  EXPECT_EQ(a.left, b.left) << what << ": left_ind";
-  EXPECT_EQ(a.right, b.right) << what << ": right_ind";
-  EXPECT_TRUE(same(a.gcv, b.gcv)) << what << ": GCV_vec";
+  return collect_cont(out);
 }
 
 std::string error_id(Build b, const Vec& y, const Vec& x, int32_t ml) {
-  try {
-    run(b, y, x, ml);
-  } catch (const Error& e) {
-    return e.id();
-  }
-  return "(no error)";
+  return test::error_id([&] { run(b, y, x, ml); });
 }
 
 // Eight rows whose leave-one-out passes all choose the cut between the
@@ -208,16 +153,16 @@ TEST(SplitCont, NonFiniteResponsesPoisonEveryPassThatHoldsThem) {
       // bad / 4 after finite terms (NaN or the same infinity).
       EXPECT_EQ(r.t, 1.5) << what;
       EXPECT_TRUE(std::isnan(r.sides[0])) << what;
-      EXPECT_TRUE(same(r.sides[1], bad)) << what;
+      EXPECT_TRUE(same_bits(r.sides[1], bad)) << what;
       EXPECT_TRUE(std::isnan(r.loss)) << what;
       // Holding out the bad row: 1 2 4 5 -> cut 2, t = 3, its x = 3 goes
       // left with mean 1.5: the error is bad - 1.5.
-      EXPECT_TRUE(same(r.gcv[2], (bad - 1.5) * (bad - 1.5))) << what;
+      EXPECT_TRUE(same_bits(r.gcv[2], (bad - 1.5) * (bad - 1.5))) << what;
       // The other passes take cut 1: rows 1 and 2 fall left (mean NaN),
       // rows 4 and 5 right, whose mean holds bad itself.
       EXPECT_TRUE(std::isnan(r.gcv[0]) && std::isnan(r.gcv[1])) << what;
       const double right_error = std::isnan(bad) ? kNaN : kInf;
-      EXPECT_TRUE(same(r.gcv[3], right_error) && same(r.gcv[4], right_error)) << what;
+      EXPECT_TRUE(same_bits(r.gcv[3], right_error) && same_bits(r.gcv[4], right_error)) << what;
     }
   }
 }
@@ -245,20 +190,12 @@ TEST(SplitCont, ErrorsOfEachBuild) {
   }
   // A work area too small for the rows is refused, not overrun.
   const Vec y(10, 1.0), x(10, 1.0);
-  Call c;
-  c.in1 = {y.data(), 10, nullptr};
-  c.in2 = {x.data(), 10, nullptr};
-  c.scalar_i32 = 1;
+  Call c = make_call(y, x, 1);
   std::vector<double> small(4);
   c.work_area = small.data();
   c.work_area_bytes = small.size() * sizeof(double);
   Outputs out("SPSSVVLLV");
-  try {
-    split_cont(c, out);
-    ADD_FAILURE() << "a work area of 32 bytes was accepted";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), ids::input_size);
-  }
+  EXPECT_TRUE(raises([&] { split_cont(c, out); }, ids::input_size)) << "a work area of 32 bytes";
   EXPECT_LE(split_cont_work_bytes(5000), kBoundedWorkArea);
 }
 
@@ -269,10 +206,7 @@ void interrupt_at_third() {
 }
 
 TEST(SplitCont, PollsTheInterruptOncePerHeldOutRow) {
-  Call c;
-  c.in1 = {kY.data(), 8, nullptr};
-  c.in2 = {kX.data(), 8, nullptr};
-  c.scalar_i32 = 2;
+  Call c = make_call(kY, kX, 2);
   c.poll_interrupt = &count_poll;
   g_polls = 0;
   Outputs out("SPSSVVLLV");
@@ -282,12 +216,7 @@ TEST(SplitCont, PollsTheInterruptOncePerHeldOutRow) {
   c.poll_interrupt = &interrupt_at_third;
   g_polls = 0;
   Outputs out2("SPSSVVLLV");
-  try {
-    split_cont(c, out2);
-    ADD_FAILURE() << "the interrupt did not stop the call";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), "splitmex:test:interrupt");
-  }
+  EXPECT_TRUE(raises([&] { split_cont(c, out2); }, "splitmex:test:interrupt")) << "the interrupt";
   EXPECT_EQ(g_polls, 3);
 }
 
@@ -317,8 +246,8 @@ TEST(SplitCont, FastFormMatchesLiteralFormOnRandomNodes) {
     }
     const std::string what = "trial " + std::to_string(trial) + " n " + std::to_string(n) + " ml " + std::to_string(ml);
     const Result ref = run(Build::reference, y, x, ml);
-    expect_same(run(Build::checked, y, x, ml), ref, what + " checked");
-    expect_same(run(Build::bounded, y, x, ml), ref, what + " bounded");
+    expect_same_cont(run(Build::checked, y, x, ml), ref, what + " checked");
+    expect_same_cont(run(Build::bounded, y, x, ml), ref, what + " bounded");
   }
 }
 
@@ -335,7 +264,7 @@ TEST(SplitCont, FastFormMatchesLiteralFormOnLongerNodes) {
       x[static_cast<size_t>(i)] = static_cast<double>(rng() % 50);
     }
     for (int32_t ml : {1, 3, 9}) {
-      expect_same(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml), "n " + std::to_string(n));
+      expect_same_cont(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml), "n " + std::to_string(n));
     }
   }
 }
@@ -373,7 +302,7 @@ TEST(SplitCont, FastFormMatchesLiteralFormOnNearTies) {
       x[static_cast<size_t>(i)] = node.x(i);
     }
     for (int32_t ml : {1, 4, 20}) {
-      expect_same(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml),
+      expect_same_cont(run(Build::checked, y, x, ml), run(Build::reference, y, x, ml),
                   std::string(node.what) + " ml " + std::to_string(ml));
     }
   }

@@ -14,31 +14,17 @@
 
 #include "classification_continuous/split_cont_class.hpp"
 #include "common/error.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace test;
 
-using Vec = std::vector<double>;
-using Flags = std::vector<uint8_t>;
-
-struct Result {
-  double loss = 0, t = 0, t_right = 0;
-  Vec sides, y_left, y_right, gcv;
-  Flags left, right;
-};
-
-Vec vec(const dyn_buffer<double>& b) { return Vec(b.data(), b.data() + b.size()); }
-Flags flags(const dyn_buffer<uint8_t>& b) { return Flags(b.data(), b.data() + b.size()); }
+using Result = ContResult;
 
 Result run(bool reference, const Vec& y, const Vec& x, int32_t ml, void (*poll)() = nullptr) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = ml;
-  c.scalar = ml;
-  c.wanted = 9;
+  Call c = make_call(y, x, ml, 9);
   c.poll_interrupt = poll;
   Outputs out("SPSSVVLLV");
   if (reference) {
@@ -46,34 +32,11 @@ Result run(bool reference, const Vec& y, const Vec& x, int32_t ml, void (*poll)(
   } else {
     split_cont_class(c, out);
   }
-  Result r;
-  r.loss = out.at(1).scalar;
-  r.sides = vec(out.at(2).real());
-  r.t = out.at(3).scalar;
-  r.t_right = out.at(4).scalar;
-  r.y_left = vec(out.at(5).real());
-  r.y_right = vec(out.at(6).real());
-  r.left = flags(out.at(7).flags());
-  r.right = flags(out.at(8).flags());
-  r.gcv = vec(out.at(9).real());
-  return r;
-}
-
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-bool same(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
+  return collect_cont(out);
 }
 
 std::string error_id(const Vec& y, const Vec& x, int32_t ml) {
-  try {
-    run(false, y, x, ml);
-  } catch (const Error& e) {
-    return e.id();
-  }
-  return "(no error)";
+  return test::error_id([&] { run(false, y, x, ml); });
 }
 
 const bool kForms[] = {false, true};
@@ -233,14 +196,7 @@ TEST(SplitContClass, CountFormMatchesLiteralFormOnRandomNodes) {
       x[static_cast<size_t>(i)] = unit(rng) < 0.07 ? kNaN : static_cast<double>(rng() % levels) * 0.3;
     }
     const Result a = run(false, y, x, ml), b = run(true, y, x, ml);
-    const std::string what = "trial " + std::to_string(trial);
-    EXPECT_TRUE(same(a.loss, b.loss)) << what;
-    EXPECT_TRUE(same(a.sides, b.sides)) << what;
-    EXPECT_TRUE(same(a.t, b.t) && same(a.t_right, b.t_right)) << what;
-    EXPECT_TRUE(same(a.y_left, b.y_left) && same(a.y_right, b.y_right)) << what;
-    EXPECT_EQ(a.left, b.left) << what;
-    EXPECT_EQ(a.right, b.right) << what;
-    EXPECT_TRUE(same(a.gcv, b.gcv)) << what;
+    expect_same_cont(a, b, "trial " + std::to_string(trial));
     ++compared;
   }
   EXPECT_GT(compared, 200);

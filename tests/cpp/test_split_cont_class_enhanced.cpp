@@ -16,7 +16,6 @@ using splitmex::cont_class::DoubleMinLength;
 using splitmex::cont_class::Int32MinLength;
 using splitmex::cont_class::MisclassLoss;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Outputs run_cls(const std::vector<double>& y, const std::vector<double>& x, int ml, int wanted = 12,
                 bool step_by_step = false, Path* path = nullptr) {
@@ -43,8 +42,8 @@ TEST(SplitContClassEnhanced, HandDerivedFixtureOnBothPaths) {
     EXPECT_EQ(out.at(4).scalar, 2.5);
     EXPECT_EQ(col(out, 5), (std::vector<double>{-1, -1}));
     EXPECT_EQ(col(out, 6), (std::vector<double>{1, 1}));
-    EXPECT_EQ(flags(out, 7), (std::vector<int>{1, 1, 0, 0}));
-    EXPECT_EQ(flags(out, 8), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(logical(out, 7), (Flags{1, 1, 0, 0}));
+    EXPECT_EQ(logical(out, 8), (Flags{0, 0, 1, 1}));
     EXPECT_EQ(col(out, 9), (std::vector<double>{0, 0, 1, 0}));
     // Full sample: parent share 1/2, entropy exactly 1.
     const std::vector<double> gain_vec{hand_gain(1, 0.25, 0, 0.75, bin_ent(1 - 2.0 / 3)), 1.0,
@@ -111,8 +110,8 @@ TEST(SplitContClassEnhanced, AllXEqual) {
     EXPECT_EQ(out.at(3).scalar, 7.0);
     EXPECT_TRUE(col(out, 5).empty());
     EXPECT_EQ(col(out, 6), y);
-    EXPECT_EQ(flags(out, 7), std::vector<int>(6, 0));
-    EXPECT_EQ(flags(out, 8), std::vector<int>(6, 1));
+    EXPECT_EQ(logical(out, 7), Flags(6, 0));
+    EXPECT_EQ(logical(out, 8), Flags(6, 1));
     for (double g : col(out, 10)) EXPECT_LT(g, -9e9);
     EXPECT_EQ(out.at(11).scalar, 5);  // the pure cut keeps the largest gain
     // Left of the pure cut of a -1-dropping pass is all -1: loss 0. The +1's
@@ -133,8 +132,8 @@ TEST(SplitContClassEnhanced, NaNInX) {
     EXPECT_TRUE(std::isnan(out.at(3).scalar));
     EXPECT_TRUE(col(out, 5).empty());
     EXPECT_TRUE(col(out, 6).empty());
-    EXPECT_EQ(flags(out, 7), std::vector<int>(4, 0));
-    EXPECT_EQ(flags(out, 8), std::vector<int>(4, 0));
+    EXPECT_EQ(logical(out, 7), Flags(4, 0));
+    EXPECT_EQ(logical(out, 8), Flags(4, 0));
   }
   // Dropping the NaN row leaves the pure cut at 2.5; its right side is +1.
   for (bool step : {false, true}) {
@@ -194,12 +193,7 @@ TEST(SplitContClassEnhanced, Errors) {
     SCOPED_TRACE(std::to_string(c.ny) + " " + std::to_string(c.nx) + " " + std::to_string(c.ml));
     std::vector<double> y(c.ny, 1.0), x(c.nx);
     for (size_t i = 0; i < c.nx; ++i) x[i] = static_cast<double>(i);
-    try {
-      run_cls(y, x, c.ml);
-      ADD_FAILURE() << "no error";
-    } catch (const splitmex::Error& e) {
-      EXPECT_STREQ(e.id(), c.id);
-    }
+    EXPECT_TRUE(raises([&] { run_cls(y, x, c.ml); }, c.id));
   }
 }
 
@@ -219,12 +213,7 @@ TEST(SplitContClassEnhanced, LooGainMatOnlyWhenWanted) {
     yy[i] = (i % 3 == 0) ? 1.0 : -1.0;
     xx[i] = static_cast<double>((i * 7919) % n);
   }
-  try {
-    run_cls(yy, xx, 1, 12);
-    ADD_FAILURE() << "no error";
-  } catch (const splitmex::Error& e) {
-    EXPECT_STREQ(e.id(), splitmex::ids::size_overflow);
-  }
+  EXPECT_TRUE(raises([&] { run_cls(yy, xx, 1, 12); }, splitmex::ids::size_overflow));
   const Outputs big = run_cls(yy, xx, 1, 11);
   EXPECT_EQ(col(big, 9).size(), static_cast<size_t>(n));
 }

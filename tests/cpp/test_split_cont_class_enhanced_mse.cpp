@@ -13,8 +13,6 @@ using splitmex::cont_class::DoubleMinLength;
 using splitmex::cont_class::Int32MinLength;
 using splitmex::cont_class::MisclassLoss;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Outputs run_mse(const std::vector<double>& y, const std::vector<double>& x, double ml, int wanted = 12,
                 bool step_by_step = false, Path* path = nullptr) {
@@ -125,12 +123,7 @@ TEST(SplitContClassEnhancedMse, Errors) {
     SCOPED_TRACE(std::to_string(c.ny) + " " + std::to_string(c.nx) + " " + std::to_string(c.ml));
     std::vector<double> y(c.ny, -1.0), x(c.nx);
     for (size_t i = 0; i < c.nx; ++i) x[i] = static_cast<double>(i);
-    try {
-      run_mse(y, x, c.ml);
-      ADD_FAILURE() << "no error";
-    } catch (const splitmex::Error& e) {
-      EXPECT_STREQ(e.id(), c.id);
-    }
+    EXPECT_TRUE(raises([&] { run_mse(y, x, c.ml); }, c.id));
   }
 }
 

@@ -8,49 +8,24 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/error.hpp"
 #include "regression/split_cont_enhanced.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
+
 constexpr size_t kBoundedWorkArea = 599904;
 const char* const kKinds = "SPSSVVLLV";
 
-using Vec = std::vector<double>;
-using Flags = std::vector<uint8_t>;
-
-struct Result {
-  double loss = 0, t = 0, t_right = 0;
-  Vec sides, y_left, y_right, gcv;
-  Flags left, right;
-};
-
-Result collect(const Outputs& out) {
-  Result r;
-  r.loss = out.at(1).scalar;
-  const auto& p = out.at(2).real();
-  r.sides.assign(p.data(), p.data() + p.size());
-  r.t = out.at(3).scalar;
-  r.t_right = out.at(4).scalar;
-  const auto& yl = out.at(5).real();
-  r.y_left.assign(yl.data(), yl.data() + yl.size());
-  const auto& yr = out.at(6).real();
-  r.y_right.assign(yr.data(), yr.data() + yr.size());
-  const auto& l = out.at(7).flags();
-  r.left.assign(l.data(), l.data() + l.size());
-  const auto& rr = out.at(8).flags();
-  r.right.assign(rr.data(), rr.data() + rr.size());
-  const auto& g = out.at(9).real();
-  r.gcv.assign(g.data(), g.data() + g.size());
-  return r;
-}
+using Result = ContResult;
 
 // The ways of running the search: the plain build (scratch on the heap),
 // the bounded build (scratch in a zeroed work_area of its declared size),
@@ -67,17 +42,11 @@ const char* name(Engine e) {
 }
 
 Result run(Engine e, const Vec& y, const Vec& x, int32_t min_length, int wanted = 9) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = min_length;
-  c.scalar = min_length;
-  c.wanted = wanted;
-  std::vector<unsigned char> block;
+  Call c = make_call(y, x, min_length, wanted);
+  std::unique_ptr<WorkArea> area;
   if (e == Engine::work_area) {
-    block.assign(kBoundedWorkArea, 0);
-    c.work_area = block.data();
-    c.work_area_bytes = block.size();
+    area = std::make_unique<WorkArea>(kBoundedWorkArea);
+    area->attach(c);
   }
   Outputs out(kKinds, wanted);
   if (e == Engine::reference)
@@ -86,37 +55,7 @@ Result run(Engine e, const Vec& y, const Vec& x, int32_t min_length, int wanted 
     split_cont_enhanced_two_lane(c, out);
   else
     split_cont_enhanced(c, out);
-  return collect(out);
-}
-
-// Same bits, or NaN on both sides.
-bool same(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return true;
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-bool same(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
-}
-
-std::string show(const Vec& v) {
-  std::string s = "[";
-  for (double d : v) s += std::to_string(d) + " ";
-  return s + "]";
-}
-
-void expect_same(const Result& a, const Result& b, const std::string& what) {
-  EXPECT_TRUE(same(a.loss, b.loss)) << what << ": loss " << a.loss << " vs " << b.loss;
-  EXPECT_TRUE(same(a.sides, b.sides)) << what << ": side_values " << show(a.sides) << " vs " << show(b.sides);
-  EXPECT_TRUE(same(a.t, b.t)) << what << ": threshold " << a.t << " vs " << b.t;
-  EXPECT_TRUE(same(a.t_right, b.t_right)) << what;
-  EXPECT_TRUE(same(a.y_left, b.y_left)) << what << ": y_left";
-  EXPECT_TRUE(same(a.y_right, b.y_right)) << what << ": y_right";
-  EXPECT_EQ(a.left, b.left) << what << ": left_ind";
-  EXPECT_EQ(a.right, b.right) << what << ": right_ind";
-  EXPECT_TRUE(same(a.gcv, b.gcv)) << what << ": GCV_vec " << show(a.gcv) << " vs " << show(b.gcv);
+  return collect_cont(out);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +161,7 @@ std::vector<Case> hand_cases() {
 
 TEST(SplitContEnhanced, HandDerivedCasesOnEveryEngine) {
   for (const Case& c : hand_cases())
-    for (Engine e : kEngines) expect_same(run(e, c.y, c.x, c.min_length), c.want, std::string(c.label) + "/" + name(e));
+    for (Engine e : kEngines) expect_same_cont(run(e, c.y, c.x, c.min_length), c.want, std::string(c.label) + "/" + name(e));
 }
 
 TEST(SplitContEnhanced, NonFiniteResponsesAreNotRefused) {
@@ -279,14 +218,8 @@ TEST(SplitContEnhanced, InputErrors) {
       {"min_length at the int32 top", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 2147483647, ids::no_candidate},
   };
   for (const Bad& b : cases)
-    for (Engine e : kEngines) {
-      try {
-        run(e, b.y, b.x, b.min_length);
-        ADD_FAILURE() << b.label << "/" << name(e) << ": no error";
-      } catch (const Error& err) {
-        EXPECT_STREQ(err.id(), b.id) << b.label << "/" << name(e) << ": " << err.what();
-      }
-    }
+    for (Engine e : kEngines)
+      EXPECT_TRUE(raises([&] { run(e, b.y, b.x, b.min_length); }, b.id)) << b.label << "/" << name(e);
 }
 
 TEST(SplitContEnhanced, WorkAreaTooSmallIsRefusedNotOverrun) {
@@ -294,19 +227,11 @@ TEST(SplitContEnhanced, WorkAreaTooSmallIsRefusedNotOverrun) {
   const Vec x = {0.5, 0.1, 0.9, 0.2, 0.4, 0.8, 0.3, 0.7};
   const size_t need = split_cont_enhanced_work_bytes(8);
   std::vector<unsigned char> block(need + 64, 0xA5);
-  Call c;
-  c.in1 = {y.data(), 8, nullptr};
-  c.in2 = {x.data(), 8, nullptr};
-  c.scalar_i32 = 2;
+  Call c = make_call(y, x, 2);
   c.work_area = block.data();
   c.work_area_bytes = need - 1;
   Outputs out(kKinds);
-  try {
-    split_cont_enhanced(c, out);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& err) {
-    EXPECT_STREQ(err.id(), ids::input_size);
-  }
+  EXPECT_TRUE(raises([&] { split_cont_enhanced(c, out); }, ids::input_size));
   c.work_area_bytes = need;
   split_cont_enhanced(c, out);
   EXPECT_EQ(out.at(1).scalar, 239.0 / 32.0);
@@ -323,8 +248,8 @@ TEST(SplitContEnhanced, BoundedWorkAreaHoldsTheLargestInput) {
     x[i] = std::round(g(rng) * 100) / 100;  // many ties
   }
   const Result heap = run(Engine::heap, y, x, 25);
-  expect_same(run(Engine::work_area, y, x, 25), heap, "n = 5000");
-  expect_same(run(Engine::two_lane, y, x, 25), heap, "n = 5000, two lanes");
+  expect_same_cont(run(Engine::work_area, y, x, 25), heap, "n = 5000");
+  expect_same_cont(run(Engine::two_lane, y, x, 25), heap, "n = 5000, two lanes");
 }
 
 // ---------------------------------------------------------------------------
@@ -365,9 +290,9 @@ TEST(SplitContEnhanced, FastFormMatchesStepByStepForm) {
     const std::string what = "trial " + std::to_string(trial) + " n " + std::to_string(n) + " min_length " +
                              std::to_string(min_length);
     const Result want = run(Engine::reference, y, x, min_length);
-    expect_same(run(Engine::heap, y, x, min_length), want, what + " heap");
-    expect_same(run(Engine::work_area, y, x, min_length), want, what + " work_area");
-    expect_same(run(Engine::two_lane, y, x, min_length), want, what + " two_lane");
+    expect_same_cont(run(Engine::heap, y, x, min_length), want, what + " heap");
+    expect_same_cont(run(Engine::work_area, y, x, min_length), want, what + " work_area");
+    expect_same_cont(run(Engine::two_lane, y, x, min_length), want, what + " two_lane");
     ++checked;
     if (HasFailure()) break;
   }

@@ -14,93 +14,47 @@
 #include "common/radix_sort.hpp"
 #include "common/sort.hpp"
 #include "impurity/split_cont_single_pass.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
 using cont_single_pass::Evaluation;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
+
 constexpr double kRamp = 2.220446049250313e-16;  // 2^-52
 const char* const kKinds = "SPSSVVLL";
 
-using Vec = std::vector<double>;
-using Flags = std::vector<uint8_t>;
-
-struct Result {
-  double loss = 0, t = 0, t_right = 0;
-  Vec sides, y_left, y_right;
-  Flags left, right;
-};
-
-Result collect(const Outputs& out) {
-  Result r;
-  r.loss = out.at(1).scalar;
-  const auto& p = out.at(2).real();
-  r.sides.assign(p.data(), p.data() + p.size());
-  r.t = out.at(3).scalar;
-  r.t_right = out.at(4).scalar;
-  const auto& yl = out.at(5).real();
-  r.y_left.assign(yl.data(), yl.data() + yl.size());
-  const auto& yr = out.at(6).real();
-  r.y_right.assign(yr.data(), yr.data() + yr.size());
-  const auto& l = out.at(7).flags();
-  r.left.assign(l.data(), l.data() + l.size());
-  const auto& rr = out.at(8).flags();
-  r.right.assign(rr.data(), rr.data() + rr.size());
-  return r;
-}
-
-Call make_call(const Vec& y, const Vec& x, double min_length) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar = min_length;
-  c.wanted = 8;
-  return c;
-}
+using Result = ContResult;  // no leave-one-out column: gcv stays empty
 
 Result run(Entry entry, const Vec& y, const Vec& x, double min_length) {
-  const Call c = make_call(y, x, min_length);
+  const Call c = make_call_double(y, x, min_length, 8);
   Outputs out(kKinds);
   entry(c, out);
-  return collect(out);
+  return collect_cont(out);
 }
 
 template <class Criterion>
 Result run_with(Evaluation ev, const Vec& y, const Vec& x, double min_length) {
-  const Call c = make_call(y, x, min_length);
+  const Call c = make_call_double(y, x, min_length, 8);
   Outputs out(kKinds);
   cont_single_pass::search<Criterion>(c, out, ev);
-  return collect(out);
+  return collect_cont(out);
 }
 
 // The identifier of the error a call raises, or "" when it succeeds.
 std::string error_of(Entry entry, const Vec& y, const Vec& x, double min_length) {
-  try {
-    run(entry, y, x, min_length);
-  } catch (const Error& e) {
-    return e.id();
-  }
-  return "";
+  return error_id([&] { run(entry, y, x, min_length); }, "");
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool same_bits(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same_bits(a[i], b[i])) return false;
-  return true;
-}
-
+// Every bit here, the sign and payload of a NaN included.
 ::testing::AssertionResult same_result(const Result& a, const Result& b) {
-  if (!same_bits(a.loss, b.loss)) return ::testing::AssertionFailure() << "output 1 " << a.loss << " vs " << b.loss;
-  if (!same_bits(a.sides, b.sides)) return ::testing::AssertionFailure() << "output 2 differs";
-  if (!same_bits(a.t, b.t) || !same_bits(a.t_right, b.t_right))
+  if (!exact_bits(a.loss, b.loss)) return ::testing::AssertionFailure() << "output 1 " << a.loss << " vs " << b.loss;
+  if (!exact_bits(a.sides, b.sides)) return ::testing::AssertionFailure() << "output 2 differs";
+  if (!exact_bits(a.t, b.t) || !exact_bits(a.t_right, b.t_right))
     return ::testing::AssertionFailure() << "threshold " << a.t << " vs " << b.t;
-  if (!same_bits(a.y_left, b.y_left) || !same_bits(a.y_right, b.y_right))
+  if (!exact_bits(a.y_left, b.y_left) || !exact_bits(a.y_right, b.y_right))
     return ::testing::AssertionFailure() << "side responses differ";
   if (a.left != b.left || a.right != b.right) return ::testing::AssertionFailure() << "indicators differ";
   return ::testing::AssertionSuccess();
@@ -152,7 +106,7 @@ TEST(SplitContSinglePassInput, FractionalMinLengthTruncates) {
   const Vec y{5, 1, 2, 9}, x{1, 2, 3, 4};
   const Result r = run(split_cont_cart_enhanced, y, x, 1.5);
   EXPECT_EQ(r.t, 2.5);
-  EXPECT_TRUE(same_bits(r.loss, 2 * kRamp + 8.125));
+  EXPECT_TRUE(exact_bits(r.loss, 2 * kRamp + 8.125));
   EXPECT_EQ(run(split_cont_cart_enhanced, y, x, 1.0).t, 3.5);
 }
 
@@ -165,7 +119,7 @@ TEST(SplitContSinglePassInput, ChosenCutIsTheScoredCandidate) {
   for (double ml : {1.0, below_two}) {
     const Result r = run(split_cont_cart_enhanced, y, x, ml);
     EXPECT_EQ(r.t, 3.5) << ml;
-    EXPECT_TRUE(same_bits(r.loss, 3 * kRamp)) << ml;
+    EXPECT_TRUE(exact_bits(r.loss, 3 * kRamp)) << ml;
     EXPECT_EQ(r.sides, (Vec{0, 5})) << ml;
   }
 }
@@ -178,7 +132,7 @@ TEST(SplitContSinglePassVariance, OneCandidateAtTwiceMinLength) {
   // mean +-10 deviations: var 100, crit (100*2 + 100*2)/4 = 100.
   const Vec y{10, 20, 30, 40}, x{0.3, 0.1, 0.4, 0.2};
   const Result r = run(split_cont_cart_enhanced, y, x, 2);
-  EXPECT_TRUE(same_bits(r.loss, kRamp + 100.0));
+  EXPECT_TRUE(exact_bits(r.loss, kRamp + 100.0));
   EXPECT_EQ(r.sides, (Vec{30, 20}));
   EXPECT_EQ(r.t, (0.2 + 0.3) / 2);
   EXPECT_EQ(r.t_right, r.t);
@@ -191,10 +145,10 @@ TEST(SplitContSinglePassVariance, OneCandidateAtTwiceMinLength) {
 TEST(SplitContSinglePassVariance, ConstantWholeNumberYLeavesTheRampTerm) {
   const Vec y(5, 3.0);
   const Result distinct = run(split_cont_cart_enhanced, y, {5, 4, 3, 2, 1}, 1);
-  EXPECT_TRUE(same_bits(distinct.loss, kRamp));  // candidate 1, criterion 0
+  EXPECT_TRUE(exact_bits(distinct.loss, kRamp));  // candidate 1, criterion 0
   EXPECT_EQ(distinct.t, 1.5);
   const Result first_tied = run(split_cont_cart_enhanced, y, {1, 1, 2, 3, 4}, 1);
-  EXPECT_TRUE(same_bits(first_tied.loss, 2 * kRamp));  // candidate 1 penalised
+  EXPECT_TRUE(exact_bits(first_tied.loss, 2 * kRamp));  // candidate 1 penalised
   EXPECT_EQ(first_tied.t, 1.5);
 }
 
@@ -203,7 +157,7 @@ TEST(SplitContSinglePassVariance, EqualCriteriaTakeTheEarlierCut) {
   // k = 3 is about 2/9.
   const Result r = run(split_cont_cart_enhanced, {0, 0, 1, 1, 0, 0}, {1, 2, 3, 4, 5, 6}, 2);
   EXPECT_EQ(r.t, 2.5);
-  EXPECT_TRUE(same_bits(r.loss, kRamp + 1.0 / 6.0));
+  EXPECT_TRUE(exact_bits(r.loss, kRamp + 1.0 / 6.0));
   EXPECT_EQ(r.sides, (Vec{0, 0.5}));
 }
 
@@ -211,7 +165,7 @@ TEST(SplitContSinglePassVariance, AllXEqualIsPenalisedEverywhere) {
   // crit 0.5, 0.25, 0.5; penalised 1e10 + crit is exact, the ramp is lost.
   const Vec y{1, 2, 3, 4}, x(4, 5.0);
   const Result r = run(split_cont_cart_enhanced, y, x, 1);
-  EXPECT_TRUE(same_bits(r.loss, 1e10 + 0.25));
+  EXPECT_TRUE(exact_bits(r.loss, 1e10 + 0.25));
   EXPECT_GE(r.loss, 1e10);
   EXPECT_EQ(r.t, 5.0);
   EXPECT_EQ(r.sides, (Vec{1.5, 3.5}));
@@ -269,11 +223,11 @@ double bin_ent_by_hand(double p) {
 TEST(SplitContSinglePassEntropy, OneClassNodeTakesTheLastCandidate) {
   const Vec y(5, 1.0), x{1, 2, 3, 4, 5};
   const Result a = run(split_cont_class_cart_enhanced, y, x, 1);
-  EXPECT_TRUE(same_bits(a.loss, -4 * kRamp));  // k = n - min_length = 4
+  EXPECT_TRUE(exact_bits(a.loss, -4 * kRamp));  // k = n - min_length = 4
   EXPECT_EQ(a.t, 4.5);
   EXPECT_EQ(a.sides, (Vec{1, 1}));
   const Result b = run(split_cont_class_cart_enhanced, Vec(5, -1.0), x, 2);
-  EXPECT_TRUE(same_bits(b.loss, -2 * kRamp));  // candidates k = 2, 3
+  EXPECT_TRUE(exact_bits(b.loss, -2 * kRamp));  // candidates k = 2, 3
   EXPECT_EQ(b.t, 3.5);
   EXPECT_EQ(b.sides, (Vec{-1, -1}));
 }
@@ -286,7 +240,7 @@ TEST(SplitContSinglePassEntropy, EqualGainsTakeTheLaterCut) {
   const double h0 = bin_ent_by_hand(2.0 / 6.0);
   const double gain4 = (h0 - (4.0 / 6.0) * 1.0) - (2.0 / 6.0) * 0.0;
   EXPECT_EQ(r.t, 4.5);
-  EXPECT_TRUE(same_bits(r.loss, h0 - (3 * kRamp + gain4)));
+  EXPECT_TRUE(exact_bits(r.loss, h0 - (3 * kRamp + gain4)));
   EXPECT_EQ(r.sides, (Vec{1, -1}));  // the left mean is exactly 0: label +1
 }
 
@@ -317,7 +271,7 @@ TEST(SplitContSinglePassEntropy, LabelsOutsideMinusOnePlusOneUseTheSteps) {
   const double g2 = (h0 - (2.0 / 3.0) * bin_ent_by_hand(1.0 - 1.5 / 2.0)) - (1.0 / 3.0) * bin_ent_by_hand(0.0);
   ASSERT_GT(g1, g2 + 1e-3);
   EXPECT_EQ(r.t, 1.5);
-  EXPECT_TRUE(same_bits(r.loss, h0 - (kRamp + g1)));
+  EXPECT_TRUE(exact_bits(r.loss, h0 - (kRamp + g1)));
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +279,7 @@ TEST(SplitContSinglePassEntropy, LabelsOutsideMinusOnePlusOneUseTheSteps) {
 
 TEST(SplitContSinglePassGini, TwoRowsScoreAHalf) {
   const Result r = run(split_cont_class_compete, {1, -1}, {2, 1}, 1);
-  EXPECT_TRUE(same_bits(r.loss, 0.5 + kRamp));
+  EXPECT_TRUE(exact_bits(r.loss, 0.5 + kRamp));
   EXPECT_EQ(r.t, 1.5);
   EXPECT_EQ(r.sides, (Vec{-1, 1}));
   EXPECT_EQ(r.y_left, (Vec{-1}));
@@ -335,7 +289,7 @@ TEST(SplitContSinglePassGini, TwoRowsScoreAHalf) {
 TEST(SplitContSinglePassGini, PureSidesAndEqualCriteria) {
   // One class, min_length 2: every criterion 0, candidate 1 wins.
   const Result pure = run(split_cont_class_compete, Vec(5, -1.0), {1, 2, 3, 4, 5}, 2);
-  EXPECT_TRUE(same_bits(pure.loss, kRamp));
+  EXPECT_TRUE(exact_bits(pure.loss, kRamp));
   EXPECT_EQ(pure.t, 2.5);
   EXPECT_EQ(pure.sides, (Vec{-1, -1}));
   // k = 2: 0 + T and k = 4: T + 0 with T the term of 4 rows at p = 1/2;
@@ -343,7 +297,7 @@ TEST(SplitContSinglePassGini, PureSidesAndEqualCriteria) {
   const Result r = run(split_cont_class_compete, {-1, -1, 1, 1, -1, -1}, {1, 2, 3, 4, 5, 6}, 2);
   const double term = (((4.0 / 3.0) * ((4.0 / 6.0) * 2.0)) * 0.5) * (1.0 - 0.5);
   EXPECT_EQ(r.t, 2.5);
-  EXPECT_TRUE(same_bits(r.loss, kRamp + (0.0 + term)));
+  EXPECT_TRUE(exact_bits(r.loss, kRamp + (0.0 + term)));
   EXPECT_EQ(r.sides, (Vec{-1, 1}));
 }
 
@@ -359,7 +313,7 @@ TEST(SplitContSinglePassGini, NaNLabelOnlyHurtsSidesOfTwoOrMore) {
   const double left = (((3.0 / 2.0) * ((3.0 / 4.0) * 2.0)) * (2.0 / 3.0)) * (1.0 - 2.0 / 3.0);
   const double right = (1.0 / 4.0) * 0.5;
   EXPECT_EQ(r.t, 3.5);
-  EXPECT_TRUE(same_bits(r.loss, 3 * kRamp + (left + right)));
+  EXPECT_TRUE(exact_bits(r.loss, 3 * kRamp + (left + right)));
   EXPECT_EQ(r.sides, (Vec{1, 0}));
   // All NaN: candidate 1.
   const Result all = run(split_cont_class_compete, Vec(4, kNaN), {1, 2, 3, 4}, 2);
@@ -382,11 +336,11 @@ TEST(SplitContSinglePassGini, AllXEqual) {
 TEST(SplitContSinglePassOutputs, OnlyWantedOutputsAreFilled) {
   const Vec y{1, -1, -1, 1, 1}, x{3, 1, 2, 5, 4};
   for (const NamedEntry& e : kEntries) {
-    Call c = make_call(y, x, 1);
+    Call c = make_call_double(y, x, 1, 8);
     c.wanted = 1;
     Outputs one(kKinds, 1);
     e.entry(c, one);
-    EXPECT_TRUE(same_bits(one.at(1).scalar, run(e.entry, y, x, 1).loss)) << e.name;
+    EXPECT_TRUE(exact_bits(one.at(1).scalar, run(e.entry, y, x, 1).loss)) << e.name;
     EXPECT_EQ(one.at(7).flags().size(), 0) << e.name;
   }
 }
