@@ -219,19 +219,10 @@ void search_step_by_step(const MinLength& cuts, const std::vector<double>& ys, c
 
 // ---- the counts search (labels all -1 or +1) ---------------------------------
 
-// A running first maximum: NaN never enters or replaces, a later value
-// replaces only when strictly greater. `at` < 0: nothing seen yet.
-struct Best {
-  double value = 0.0;
-  int64_t at = -1;
-  void offer(double v, int64_t j) {
-    if (std::isnan(v)) return;
-    if (at < 0 || v > value) {
-      value = v;
-      at = j;
-    }
-  }
-};
+// A running first maximum over candidate indices j (NaN never enters or
+// replaces, a later value replaces only when strictly greater), made with
+// index -1: nothing taken yet.
+using Best = RunningExtreme<true, int64_t>;
 
 template <class MinLength, class Loss>
 void search_counts(const MinLength& cuts, const std::vector<double>& ys, const std::vector<double>& xs,
@@ -272,14 +263,14 @@ void search_counts(const MinLength& cuts, const std::vector<double>& ys, const s
     cc.after_pen.resize(static_cast<size_t>(rows));
     cc.prefix_best.resize(static_cast<size_t>(rows));
     cc.suffix_best.resize(static_cast<size_t>(rows));
-    Best pre;
+    Best pre(-1);
     for (int64_t j = 0; j < rows; ++j) {
       const int64_t k = k0 + j;
       cc.before_gain[j] = gain_from_counts(h0, plus[k], tp, k, m);
       cc.before_pen[j] = penalised(cc.before_gain[j], same[k] != 0);
       cc.after_pen[j] = penalised(gain_from_counts(h0, plus[k + 1] - c, tp, k, m), same[k + 1] != 0);
       pre.offer(ramped(j + 1, cc.before_pen[j]), j);
-      cc.prefix_best[j] = pre.at;
+      cc.prefix_best[j] = pre.index;
     }
     // Right to left, an equal value moves the best to the earlier position.
     int64_t at = -1;
@@ -305,7 +296,7 @@ void search_counts(const MinLength& cuts, const std::vector<double>& ys, const s
     const double straddle_pen =
         straddles ? penalised(cc.before_gain[j_straddle], equal_x(xs[i - 2], xs[i])) : 0.0;
 
-    Best best;
+    Best best(-1);
     if (j_last_before >= 0 && cc.prefix_best[j_last_before] >= 0) {
       const int64_t j = cc.prefix_best[j_last_before];
       best.offer(ramped(j + 1, cc.before_pen[j]), j);
@@ -315,7 +306,7 @@ void search_counts(const MinLength& cuts, const std::vector<double>& ys, const s
       const int64_t j = cc.suffix_best[j_first_after];
       best.offer(ramped(j + 1, cc.after_pen[j]), j);
     }
-    const int64_t idx = best.at < 0 ? 1 : best.at + 1;
+    const int64_t idx = best.index < 0 ? 1 : best.index + 1;
 
     if (loo_gain_mat != nullptr) {
       double* col = loo_gain_mat + (i - 1) * rows;
@@ -340,13 +331,13 @@ void search_counts(const MinLength& cuts, const std::vector<double>& ys, const s
   const int64_t full = cuts.last_cut(n) - k0 + 1;
   const double h0 = bin_ent(static_cast<double>(total) / static_cast<double>(n));
   r.gain_vec.assign(static_cast<size_t>(full), 0.0);
-  Best best;
+  Best best(-1);
   for (int64_t j = 0; j < full; ++j) {
     const int64_t k = k0 + j;
     r.gain_vec[j] = penalised(gain_from_counts(h0, plus[k], total, k, n), same[k] != 0);
     best.offer(ramped(j + 1, r.gain_vec[j]), j);
   }
-  r.best_index = best.at < 0 ? 1 : best.at + 1;
+  r.best_index = best.index < 0 ? 1 : best.index + 1;
   r.cut = cuts.cut_of(r.best_index);
   r.threshold = midpoint(xs[r.cut - 1], xs[r.cut]);
 }

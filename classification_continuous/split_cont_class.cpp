@@ -63,27 +63,6 @@ struct Pick {
   double label_l, label_r;  // majority labels of the two sides of cut k
 };
 
-// First maximum with the shared NaN rule, offered one candidate at a time.
-struct FirstMax {
-  double best = 0.0;
-  int32_t index = 1;  // 1-based; stays 1 when every value is NaN
-  bool seen = false;
-  int32_t next = 1;
-  void offer(double v) {
-    if (!seen) {
-      if (!std::isnan(v)) {
-        best = v;
-        index = next;
-        seen = true;
-      }
-    } else if (v > best) {
-      best = v;
-      index = next;
-    }
-    ++next;
-  }
-};
-
 // ---------------------------------------------------------------------------
 // Literal form of a pass over m sorted labels v and predictor values w: the
 // label matrices are v_i * T_ki (left) and v_i * (1 - T_ki) (right) with T
@@ -135,14 +114,14 @@ Pick pass_literal(const double* v, const double* w, int32_t m, int32_t ml, const
 Pick pass_counts(const double* w, int32_t m, int32_t ml, const int32_t* neg, const double* sum, double ent) {
   const int32_t lo = ml, hi = m - ml;
   const double md = static_cast<double>(m);
-  FirstMax best;
+  RunningMax best(lo);  // the first candidate when every gain is NaN
   for (int32_t k = lo; k <= hi; ++k) {
     const double n_l = static_cast<double>(k), n_r = static_cast<double>(m - k);
     const double ent_l = side_entropy(static_cast<double>(neg[k]) / n_l);
     const double ent_r = side_entropy(static_cast<double>(neg[m] - neg[k]) / n_r);
-    best.offer(penalised(size_weighted_gain(ent, n_l, n_r, ent_l, ent_r), w[k] != w[k - 1]));
+    best.offer(penalised(size_weighted_gain(ent, n_l, n_r, ent_l, ent_r), w[k] != w[k - 1]), k);
   }
-  const int32_t k = best.index + ml - 1;
+  const int32_t k = best.index;
   const double sl = sum[k];
   return {k, midpoint(w[k - 1], w[k]), majority_label(sl / static_cast<double>(k)),
           majority_label((sum[m] - sl) / (md - static_cast<double>(k)))};
@@ -195,15 +174,15 @@ public:
     const int s = ys_[r] == -1.0;
     const double ent = ent_[s];
     const int32_t lo = ml_, hi = m_ - ml_;
-    FirstMax best;
+    RunningMax best(lo);  // the first candidate when every gain is NaN
     for (int32_t k = lo; k <= hi; ++k) {
       const bool held_right = k <= r;
       const double lt = held_right ? left_kept_[k] : left_held_[s][k];
       const double rt = held_right ? right_held_[s][k] : right_kept_[k];
       const bool unique_vals = k < r ? xs_[k] != xs_[k - 1] : k == r ? xs_[k + 1] != xs_[k - 1] : xs_[k + 1] != xs_[k];
-      best.offer(penalised((ent - lt) - rt, unique_vals));
+      best.offer(penalised((ent - lt) - rt, unique_vals), k);
     }
-    const int32_t k = best.index + ml_ - 1;
+    const int32_t k = best.index;
     const double sl = k <= r ? sum_[k] : sum_[k + 1] - ys_[r];
     const double total = sum_[n_] - ys_[r];
     const double t = midpoint(removed_x(k - 1, r), removed_x(k, r));

@@ -22,8 +22,6 @@
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // ---------------------------------------------------------------------------
 // Arithmetic kernels. Every cut is independent of every other, so the loops
 // over cuts run several cuts per vector; each element still sees exactly
@@ -224,27 +222,14 @@ SCE_INLINE void right_from_scratch(const double* v, int32_t m, double* avg_r, do
   }
 }
 
-// First strict minimum with the shared NaN rule, offered in position order:
-// NaN candidates never win, the first non-NaN one is taken, later ones only
-// when strictly smaller; if every candidate is NaN the first position stays.
-struct FirstMin {
-  double best = kNaN;
-  int32_t pos;
-  explicit FirstMin(int32_t first) : pos(first) {}
-  void offer(double c, int32_t k) {
-    if (!(c >= best) && c == c) {
-      best = c;
-      pos = k;
-    }
-  }
-};
-
-// The same choice gathered out of order, W lanes and a scalar slot at a
-// time: each keeps its smallest value below +Inf and, among equal values
-// (-0 and +0 included), its smallest position; NaN never enters. The first
-// strict minimum is then the smallest value with the smallest position.
-// Each lane must see its positions in increasing order. When no candidate
-// is below +Inf nothing is recorded and the in-order scan decides.
+// The first strict minimum of RunningMin (in position order: NaN never
+// wins, the first other value does, later ones only when strictly smaller),
+// gathered out of order, W lanes and a scalar slot at a time: each keeps its
+// smallest value below +Inf and, among equal values (-0 and +0 included),
+// its smallest position; NaN never enters. The first strict minimum is then
+// the smallest value with the smallest position. Each lane must see its
+// positions in increasing order. When no candidate is below +Inf nothing is
+// recorded and the in-order scan decides.
 template <class V>
 struct BestCut {
   V best = Lanes<V>::splat(std::numeric_limits<double>::infinity());
@@ -464,12 +449,12 @@ void check_inputs(const Call& c) {
 // The cut of leave-one-out pass j by the in-order rule, for the passes in
 // which no candidate is below +Inf.
 int32_t first_cut_in_order(const Scratch& s, int32_t j, int32_t L, int32_t R) {
-  FirstMin fm(L);
+  RunningMin fm(L);
   for (int32_t k = L; k <= R; ++k) {
     const double pen = k < j - 1 ? s.pen[k] : (k == j - 1 ? penalty(equal_x(s.xs[j], s.xs[j - 2])) : s.pen[k + 1]);
     fm.offer(pen + (s.sse_l[k] + s.sse_r[k]), k);
   }
-  return fm.pos;
+  return fm.index;
 }
 
 // What the passes leave: the total of the squared leave-one-out errors
@@ -528,9 +513,9 @@ SCE_INLINE Passes run_passes(const Scratch& s, int32_t n, int32_t L, bool full_s
   // The split on all n rows, from scratch.
   left_from_scratch<V>(ys, n, s.avg_l, s.sse_l);
   right_from_scratch<V>(ys, n, s.avg_r, s.sse_r);
-  FirstMin fm(L);
+  RunningMin fm(L);
   for (int32_t i = L; i <= n - L; ++i) fm.offer(s.pen[i] + (s.sse_l[i] + s.sse_r[i]), i);
-  return {total, fm.pos};
+  return {total, fm.index};
 }
 
 Passes run_passes_two_lane(const Scratch& s, int32_t n, int32_t L, bool full_sample) {
