@@ -195,6 +195,32 @@ inline void expect_same_cont(const ContResult& a, const ContResult& b, const std
 }
 
 // ---------------------------------------------------------------------------
+// The categorical regression and impurity searches: kinds SPVVMVVVV and
+// SVVVMVVV (the leave-one-out column, output 9, then stays empty).
+
+struct CatResult {
+  double loss = 0;
+  Vec sides, left_cats, right_cats, y_left, y_right, left, right, gcv;
+  int32_t y_left_rows = 0, y_left_cols = 0;
+};
+
+inline CatResult collect_cat(const Outputs& out) {
+  CatResult r;
+  r.loss = out.at(1).scalar;
+  r.sides = col(out, 2);
+  r.left_cats = col(out, 3);
+  r.right_cats = col(out, 4);
+  r.y_left = col(out, 5);
+  r.y_left_rows = out.at(5).real().rows();
+  r.y_left_cols = out.at(5).real().cols();
+  r.y_right = col(out, 6);
+  r.left = col(out, 7);
+  r.right = col(out, 8);
+  if (out.count() >= 9) r.gcv = col(out, 9);
+  return r;
+}
+
+// ---------------------------------------------------------------------------
 // Errors
 
 // The identifier of the splitmex::Error that f() raises, or `none` when it

@@ -16,12 +16,13 @@
 #include "common/stable_sort_into.hpp"
 #include "common/sort.hpp"
 #include "common/stats.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 using Perm = std::vector<int32_t>;
 
 bool negative_zero(double v) { return v == 0.0 && std::signbit(v); }
@@ -140,17 +141,8 @@ TEST(CommonHelpersExtreme, FirstExtremeWithLeadingNanSkipped) {
 
 TEST(CommonHelpersExtreme, EmptyRaisesNoCandidate) {
   const double v = 1;
-  for (int which = 0; which < 2; ++which) {
-    try {
-      if (which == 0)
-        first_min(&v, 0);
-      else
-        first_max(&v, 0);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.id(), "Coder:toolbox:eml_min_or_max_varDimZero");
-    }
-  }
+  EXPECT_TRUE(test::raises([&] { first_min(&v, 0); }, "Coder:toolbox:eml_min_or_max_varDimZero"));
+  EXPECT_TRUE(test::raises([&] { first_max(&v, 0); }, "Coder:toolbox:eml_min_or_max_varDimZero"));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "common/error.hpp"
 #include "frame/dyn_array.hpp"
+#include "tests/cpp/support.hpp"
 
 using namespace splitmex;
 
@@ -109,18 +110,9 @@ TEST(DynArray, FreeTwiceIsHarmless) {
 
 TEST(DynArray, OverflowingSizesRaiseASizeError) {
   dyn_buffer<double> m(2);
-  try {
-    m.resize(70000, 70000);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), ids::size_overflow);
-  }
+  ASSERT_TRUE(test::raises([&] { m.resize(70000, 70000); }, ids::size_overflow));
   dyn_buffer<uint8_t> v;
   v.resize(1 << 30);  // capacity 2^30 bytes
-  try {
-    v.resize(std::numeric_limits<int32_t>::max());  // doubling 2^30 leaves int32
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), ids::size_overflow);
-  }
+  // doubling 2^30 leaves int32
+  ASSERT_TRUE(test::raises([&] { v.resize(std::numeric_limits<int32_t>::max()); }, ids::size_overflow));
 }

@@ -5,6 +5,7 @@
 
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 void perform_split(const Call& c, Outputs& out);
@@ -14,22 +15,18 @@ using namespace splitmex;
 
 namespace {
 
-const double kNaN = std::nan("");
+using namespace splitmex::test;
 
 struct Result {
   std::vector<double> left, right;
 };
 
+// Input 1 is x here, input 2 the split criterion, input 3 cat_var.
 Result apply(const std::vector<double>& x, const std::vector<double>& crit, double cat_var) {
-  Call c;
-  c.in1 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.in2 = {crit.data(), static_cast<int32_t>(crit.size()), nullptr};
-  c.scalar = cat_var;
+  const Call c = make_call_double(x, crit, cat_var);
   Outputs out("VV");
   perform_split(c, out);
-  const auto& l = out.at(1).real();
-  const auto& r = out.at(2).real();
-  return {std::vector<double>(l.data(), l.data() + l.size()), std::vector<double>(r.data(), r.data() + r.size())};
+  return {col(out, 1), col(out, 2)};
 }
 
 }  // namespace
@@ -61,10 +58,5 @@ TEST(PerformSplit, Rules) {
 }
 
 TEST(PerformSplit, ThresholdRuleWithoutAThresholdIsRefused) {
-  try {
-    apply({1, 2}, {}, 0);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), ids::empty_criterion);
-  }
+  EXPECT_TRUE(raises([] { apply({1, 2}, {}, 0); }, ids::empty_criterion));
 }

@@ -15,31 +15,19 @@
 
 #include "common/error.hpp"
 #include "regression/split.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using namespace test;
+
 const char* const kKinds = "SPVVMVVVV";
 
-using Vec = std::vector<double>;
-
-struct Result {
-  double loss = 0;
-  Vec sides, left_cats, right_cats, y_left, y_right, left, right, gcv;
-  int32_t y_left_rows = 0, y_left_cols = 0;
-};
-
-Vec vec(const dyn_buffer<double>& b) { return Vec(b.data(), b.data() + b.size()); }
+using Result = CatResult;
 
 Result run(bool reference, const Vec& y, const Vec& x, int32_t ml, void (*poll)() = nullptr) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = ml;
-  c.scalar = ml;
-  c.wanted = 9;
+  Call c = make_call(y, x, ml, 9);
   c.poll_interrupt = poll;
   Outputs out(kKinds);
   if (reference) {
@@ -47,27 +35,7 @@ Result run(bool reference, const Vec& y, const Vec& x, int32_t ml, void (*poll)(
   } else {
     split(c, out);
   }
-  Result r;
-  r.loss = out.at(1).scalar;
-  r.sides = vec(out.at(2).real());
-  r.left_cats = vec(out.at(3).real());
-  r.right_cats = vec(out.at(4).real());
-  r.y_left = vec(out.at(5).real());
-  r.y_left_rows = out.at(5).real().rows();
-  r.y_left_cols = out.at(5).real().cols();
-  r.y_right = vec(out.at(6).real());
-  r.left = vec(out.at(7).real());
-  r.right = vec(out.at(8).real());
-  r.gcv = vec(out.at(9).real());
-  return r;
-}
-
-bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-bool same(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
+  return collect_cat(out);
 }
 
 void expect_no_split(const Result& r, const std::string& what) {
@@ -80,12 +48,7 @@ void expect_no_split(const Result& r, const std::string& what) {
 }
 
 std::string error_id(const Vec& y, const Vec& x, int32_t ml) {
-  try {
-    run(false, y, x, ml);
-  } catch (const Error& e) {
-    return e.id();
-  }
-  return "(no error)";
+  return test::error_id([&] { run(false, y, x, ml); });
 }
 
 const bool kForms[] = {false, true};
@@ -233,14 +196,14 @@ TEST(Split, SweepMatchesStepByStepOnRandomNodes) {
     }
     const Result a = run(false, y, x, ml), b = run(true, y, x, ml);
     const std::string what = "trial " + std::to_string(trial);
-    EXPECT_TRUE(same(a.loss, b.loss)) << what;
-    EXPECT_TRUE(same(a.sides, b.sides)) << what;
+    EXPECT_TRUE(same_bits(a.loss, b.loss)) << what;
+    EXPECT_TRUE(same_bits(a.sides, b.sides)) << what;
     EXPECT_EQ(a.left_cats, b.left_cats) << what;
     EXPECT_EQ(a.right_cats, b.right_cats) << what;
-    EXPECT_TRUE(same(a.y_left, b.y_left) && same(a.y_right, b.y_right)) << what;
+    EXPECT_TRUE(same_bits(a.y_left, b.y_left) && same_bits(a.y_right, b.y_right)) << what;
     EXPECT_EQ(a.left, b.left) << what;
     EXPECT_EQ(a.right, b.right) << what;
-    EXPECT_TRUE(same(a.gcv, b.gcv)) << what;
+    EXPECT_TRUE(same_bits(a.gcv, b.gcv)) << what;
     splits += a.loss != kInf;
   }
   EXPECT_GT(splits, 150);
@@ -279,10 +242,10 @@ TEST(Split, FastFormsMatchStepByStepOnNearTies) {
     for (int32_t ml : {0, 1, 5, 30}) {
       const Result a = run(false, y, x, ml), b = run(true, y, x, ml);
       const std::string what = std::string(node.what) + " ml " + std::to_string(ml);
-      EXPECT_TRUE(same(a.loss, b.loss)) << what;
-      EXPECT_TRUE(same(a.sides, b.sides)) << what;
+      EXPECT_TRUE(same_bits(a.loss, b.loss)) << what;
+      EXPECT_TRUE(same_bits(a.sides, b.sides)) << what;
       EXPECT_EQ(a.left_cats, b.left_cats) << what;
-      EXPECT_TRUE(same(a.gcv, b.gcv)) << what;
+      EXPECT_TRUE(same_bits(a.gcv, b.gcv)) << what;
       EXPECT_EQ(a.left, b.left) << what;
     }
   }

@@ -24,88 +24,42 @@
 #include "common/sort.hpp"
 #include "common/stats.hpp"
 #include "impurity/category_cut_walk.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace {
 
 using namespace splitmex;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace splitmex::test;
+
 using V = std::vector<double>;
-
-struct Result {
-  double loss = 0;
-  V side_values, left_cats, right_cats, y_left, y_right, left_ind, right_ind;
-  int32_t y_left_rows = 0, y_left_cols = 0;
-};
-
-V read(const Output& o) { return V(o.real().data(), o.real().data() + o.real().size()); }
+using Result = CatResult;  // kinds SVVVMVVV: gcv stays empty
 
 Result call(Entry entry, const V& y, const V& x, double min_length) {
-  Call c;
-  c.in1 = VecIn{y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = VecIn{x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar = min_length;
-  c.wanted = 8;
+  const Call c = make_call_double(y, x, min_length, 8);
   Outputs out("SVVVMVVV");
   entry(c, out);
-  Result r;
-  r.loss = out.at(1).scalar;
-  r.side_values = read(out.at(2));
-  r.left_cats = read(out.at(3));
-  r.right_cats = read(out.at(4));
-  r.y_left = read(out.at(5));
-  r.y_left_rows = out.at(5).real().rows();
-  r.y_left_cols = out.at(5).real().cols();
-  r.y_right = read(out.at(6));
-  r.left_ind = read(out.at(7));
-  r.right_ind = read(out.at(8));
-  return r;
-}
-
-// Same bits, or both NaN.
-bool same(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return true;
-  uint64_t ua, ub;
-  std::memcpy(&ua, &a, 8);
-  std::memcpy(&ub, &b, 8);
-  return ua == ub;
-}
-bool same(const V& a, const V& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (!same(a[i], b[i])) return false;
-  return true;
-}
-
-std::string show(const V& v) {
-  std::string s = "[";
-  for (double d : v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, " %.17g", d);
-    s += buf;
-  }
-  return s + " ]";
+  return collect_cat(out);
 }
 
 void expect_same(const Result& a, const Result& b, const std::string& what) {
-  EXPECT_TRUE(same(a.loss, b.loss)) << what << " loss " << a.loss << " vs " << b.loss;
-  EXPECT_TRUE(same(a.side_values, b.side_values)) << what << " side_values " << show(a.side_values) << " vs "
-                                                  << show(b.side_values);
-  EXPECT_TRUE(same(a.left_cats, b.left_cats)) << what << " left_cats " << show(a.left_cats) << " vs "
+  EXPECT_TRUE(same_bits(a.loss, b.loss)) << what << " loss " << a.loss << " vs " << b.loss;
+  EXPECT_TRUE(same_bits(a.sides, b.sides)) << what << " side_values " << show(a.sides) << " vs "
+                                                  << show(b.sides);
+  EXPECT_TRUE(same_bits(a.left_cats, b.left_cats)) << what << " left_cats " << show(a.left_cats) << " vs "
                                               << show(b.left_cats);
-  EXPECT_TRUE(same(a.right_cats, b.right_cats)) << what << " right_cats";
-  EXPECT_TRUE(same(a.y_left, b.y_left)) << what << " y_left";
+  EXPECT_TRUE(same_bits(a.right_cats, b.right_cats)) << what << " right_cats";
+  EXPECT_TRUE(same_bits(a.y_left, b.y_left)) << what << " y_left";
   EXPECT_EQ(a.y_left_rows, b.y_left_rows) << what;
   EXPECT_EQ(a.y_left_cols, b.y_left_cols) << what;
-  EXPECT_TRUE(same(a.y_right, b.y_right)) << what << " y_right";
-  EXPECT_TRUE(same(a.left_ind, b.left_ind)) << what << " left_ind";
-  EXPECT_TRUE(same(a.right_ind, b.right_ind)) << what << " right_ind";
+  EXPECT_TRUE(same_bits(a.y_right, b.y_right)) << what << " y_right";
+  EXPECT_TRUE(same_bits(a.left, b.left)) << what << " left_ind";
+  EXPECT_TRUE(same_bits(a.right, b.right)) << what << " right_ind";
 }
 
 void expect_no_split(const Result& r, const std::string& what) {
   EXPECT_EQ(r.loss, kInf) << what;
-  for (const V* v : {&r.side_values, &r.left_cats, &r.right_cats, &r.y_left, &r.y_right, &r.left_ind, &r.right_ind}) {
+  for (const V* v : {&r.sides, &r.left_cats, &r.right_cats, &r.y_left, &r.y_right, &r.left, &r.right}) {
     ASSERT_EQ(v->size(), 1u) << what;
     EXPECT_EQ((*v)[0], kInf) << what;
   }
@@ -132,16 +86,16 @@ TEST(SplitCatSinglePassVariance, WorkedCase) {
   const double cut1 = (0.0 * 1.0 + pvar({4, 6, 10}) * 3.0) / 4.0;
   const double cut2 = (pvar({1, 4, 6}) * 3.0 + 0.0 * 1.0) / 4.0;
   ASSERT_LT(cut2, cut1);
-  EXPECT_TRUE(same(r.loss, cut2));
-  EXPECT_TRUE(same(r.side_values, V{((1.0 + 4.0) + 6.0) / 3.0, 10.0}));
+  EXPECT_TRUE(same_bits(r.loss, cut2));
+  EXPECT_TRUE(same_bits(r.sides, V{((1.0 + 4.0) + 6.0) / 3.0, 10.0}));
   EXPECT_EQ(r.left_cats, (V{1, 2}));
   EXPECT_EQ(r.right_cats, (V{3}));
   EXPECT_EQ(r.y_left, (V{1, 4, 6}));
   EXPECT_EQ(r.y_left_rows, 3);
   EXPECT_EQ(r.y_left_cols, 1);
   EXPECT_EQ(r.y_right, (V{10}));
-  EXPECT_EQ(r.left_ind, (V{1, 1, 1, 0}));
-  EXPECT_EQ(r.right_ind, (V{0, 0, 0, 1}));
+  EXPECT_EQ(r.left, (V{1, 1, 1, 0}));
+  EXPECT_EQ(r.right, (V{0, 0, 0, 1}));
 }
 
 TEST(SplitCatSinglePassVariance, CategoryOrderTiesGoToLargerCountThenLargerValue) {
@@ -154,7 +108,7 @@ TEST(SplitCatSinglePassVariance, CategoryOrderTiesGoToLargerCountThenLargerValue
   r = call(split_cart_enhanced, {1, 3, 1, 3, 9, 9}, {4, 4, 7, 7, 8, 8}, 1);
   EXPECT_EQ(r.left_cats, (V{7, 4}));
   EXPECT_EQ(r.right_cats, (V{8}));
-  EXPECT_EQ(r.left_ind, (V{1, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(r.left, (V{1, 1, 1, 1, 0, 0}));
 }
 
 TEST(SplitCatSinglePassVariance, EqualCriteriaKeepTheFirstCut) {
@@ -173,16 +127,16 @@ TEST(SplitCatSinglePassVariance, NaNPredictorRowsCountInTheDivisorAndGoRight) {
   const Result r = call(split_cart_enhanced, {7, 1, 3, 8}, {kNaN, 1, 2, kNaN}, 1);
   // Rows sorted: (1,1) (2,3) (NaN,7) (NaN,8). The only admissible cut is
   // left {1} | right {2, NaN, NaN} (nL = 1, nR = 1): the others leave nR = 0.
-  EXPECT_TRUE(same(r.loss, (0.0 * 1.0 + 0.0 * 1.0) / 4.0));
+  EXPECT_TRUE(same_bits(r.loss, (0.0 * 1.0 + 0.0 * 1.0) / 4.0));
   EXPECT_EQ(r.left_cats, (V{1}));
   ASSERT_EQ(r.right_cats.size(), 3u);
   EXPECT_EQ(r.right_cats[0], 2);
   EXPECT_TRUE(std::isnan(r.right_cats[1]) && std::isnan(r.right_cats[2]));
-  EXPECT_TRUE(same(r.side_values, V{1, 3}));
+  EXPECT_TRUE(same_bits(r.sides, V{1, 3}));
   EXPECT_EQ(r.y_left, (V{1}));
   EXPECT_EQ(r.y_right, (V{3, 7, 8}));
-  EXPECT_EQ(r.left_ind, (V{1, 0, 0, 0}));
-  EXPECT_EQ(r.right_ind, (V{0, 1, 1, 1}));
+  EXPECT_EQ(r.left, (V{1, 0, 0, 0}));
+  EXPECT_EQ(r.right, (V{0, 1, 1, 1}));
 }
 
 TEST(SplitCatSinglePassVariance, DroppedResponsesStillCount) {
@@ -193,12 +147,12 @@ TEST(SplitCatSinglePassVariance, DroppedResponsesStillCount) {
   const double cut1 = (pvar({0, 4}) * 2.0 + pvar({2}) * 3.0) / 5.0;
   const double cut2 = (pvar({0, 4, 2}) * 4.0 + 0.0 * 1.0) / 5.0;
   ASSERT_LT(cut1, cut2);
-  EXPECT_TRUE(same(r.loss, cut1));
+  EXPECT_TRUE(same_bits(r.loss, cut1));
   EXPECT_EQ(r.left_cats, (V{2}));
   EXPECT_EQ(r.right_cats, (V{1, 3}));
-  EXPECT_TRUE(same(r.side_values, V{2, 2}));
+  EXPECT_TRUE(same_bits(r.sides, V{2, 2}));
   EXPECT_EQ(r.y_left, (V{0, 4}));
-  EXPECT_TRUE(same(r.y_right, V{2, kInf, kNaN}));  // outputs keep every response
+  EXPECT_TRUE(same_bits(r.y_right, V{2, kInf, kNaN}));  // outputs keep every response
 }
 
 TEST(SplitCatSinglePassVariance, MinLengthAtMostZeroAdmitsEmptySides) {
@@ -211,10 +165,10 @@ TEST(SplitCatSinglePassVariance, MinLengthAtMostZeroAdmitsEmptySides) {
   // admissible at min_length 0, with variance 0 and mean NaN on that side.
   const Result z = call(split_cart_enhanced, {1, 1}, {1, kNaN}, 0);
   EXPECT_EQ(z.loss, 0.0);
-  EXPECT_TRUE(same(z.side_values, V{1, kNaN}));
+  EXPECT_TRUE(same_bits(z.sides, V{1, kNaN}));
   EXPECT_EQ(z.y_left, (V{1}));
   EXPECT_EQ(z.y_right, (V{1}));  // the NaN-x row goes right
-  EXPECT_EQ(z.right_ind, (V{0, 1}));
+  EXPECT_EQ(z.right, (V{0, 1}));
   expect_no_split(call(split_cart_enhanced, {1, 1}, {1, kNaN}, 1), "same node, min_length 1");
 }
 
@@ -241,13 +195,13 @@ TEST(SplitCatSinglePassEntropy, WorkedCaseGainOfOneUlp) {
   // side entropies 1: gain = (1 - (4/6)*1) - (2/6)*1 = 2^-54.
   const double gain = (1.0 - (4.0 / 6.0) * 1.0) - (2.0 / 6.0) * 1.0;
   ASSERT_EQ(gain, std::ldexp(1.0, -54));
-  EXPECT_TRUE(same(r.loss, 1.0 - gain));
+  EXPECT_TRUE(same_bits(r.loss, 1.0 - gain));
   EXPECT_EQ(r.loss, 1.0);
-  EXPECT_EQ(r.side_values, (V{-1, 1}));
+  EXPECT_EQ(r.sides, (V{-1, 1}));
   EXPECT_EQ(r.left_cats, (V{2}));
   EXPECT_EQ(r.right_cats, (V{1}));
-  EXPECT_EQ(r.left_ind, (V{0, 0, 1, 1, 1, 1}));
-  EXPECT_EQ(r.right_ind, (V{1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(r.left, (V{0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(r.right, (V{1, 1, 0, 0, 0, 0}));
   EXPECT_EQ(r.y_left, (V{-1, -1, 1, 1}));
   EXPECT_EQ(r.y_right, (V{-1, 1}));
 }
@@ -267,8 +221,8 @@ TEST(SplitCatSinglePassEntropy, EqualGainsKeepTheFirstCut) {
   const double cut1 = (h0 - (2.0 / 6.0) * bin_ent(1.0 - 0.0 / 2.0)) - (4.0 / 6.0) * bin_ent(1.0 - 3.0 / 4.0);
   const double cut2 = (h0 - (4.0 / 6.0) * bin_ent(1.0 - 1.0 / 4.0)) - (2.0 / 6.0) * bin_ent(1.0 - 2.0 / 2.0);
   ASSERT_EQ(cut1, cut2);
-  EXPECT_TRUE(same(r.loss, h0 - cut1));
-  EXPECT_EQ(r.side_values, (V{-1, 1}));
+  EXPECT_TRUE(same_bits(r.loss, h0 - cut1));
+  EXPECT_EQ(r.sides, (V{-1, 1}));
   EXPECT_EQ(r.left_cats, (V{3}));
   EXPECT_EQ(r.right_cats, (V{1, 2}));
 }
@@ -312,11 +266,11 @@ TEST(SplitCatSinglePassGini, WorkedCases) {
   };
   for (const Case& c : cases) {
     const Result r = call(split_class_compete, c.y, c.x, 1);
-    EXPECT_TRUE(same(r.loss, c.loss)) << c.what << ": " << r.loss << " vs " << c.loss;
-    EXPECT_EQ(r.side_values, c.side_values) << c.what;
+    EXPECT_TRUE(same_bits(r.loss, c.loss)) << c.what << ": " << r.loss << " vs " << c.loss;
+    EXPECT_EQ(r.sides, c.side_values) << c.what;
     EXPECT_EQ(r.left_cats, c.left_cats) << c.what;
     EXPECT_EQ(r.right_cats, c.right_cats) << c.what;
-    EXPECT_EQ(r.left_ind, c.left_ind) << c.what;
+    EXPECT_EQ(r.left, c.left_ind) << c.what;
     EXPECT_EQ(r.y_left, c.y_left) << c.what;
     EXPECT_EQ(r.y_right, c.y_right) << c.what;
   }
@@ -334,10 +288,10 @@ TEST(SplitCatSinglePassGini, NaNPredictorAndEmptySide) {
   // min_length 0 with a right side of a NaN category only: its term is 0.
   const Result z = call(split_class_compete, {1, -1, 1}, {1, 1, kNaN}, 0);
   const double left = (((2.0 / 1.0) * ((2.0 / 3.0) * 2.0)) * 0.5) * 0.5;
-  EXPECT_TRUE(same(z.loss, 0.0 + left));
+  EXPECT_TRUE(same_bits(z.loss, 0.0 + left));
   // Left mean 0: the left label is the negative of the right's, and the
   // right's (NaN mean) is 0.
-  EXPECT_TRUE(same(z.side_values, V{-0.0, 0.0}));
+  EXPECT_TRUE(same_bits(z.sides, V{-0.0, 0.0}));
   expect_no_split(call(split_class_compete, {1, 1, -1}, {1, 1, 2}, 2), "min_length above the smaller side");
 }
 
@@ -358,25 +312,17 @@ TEST(SplitCatSinglePassLabels, OppositeLabelRule) {
 // Errors and protection
 
 TEST(SplitCatSinglePass, LengthMismatchIsAnError) {
-  for (Entry e : {Entry(split_cart_enhanced), Entry(split_class_cart_enhanced), Entry(split_class_compete)}) {
-    try {
-      call(e, {1, -1, 1}, {1, 2}, 1);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& err) {
-      EXPECT_STREQ(err.id(), ids::length_mismatch);
-    }
-  }
+  for (Entry e : {Entry(split_cart_enhanced), Entry(split_class_cart_enhanced), Entry(split_class_compete)})
+    EXPECT_TRUE(raises([&] { call(e, {1, -1, 1}, {1, 2}, 1); }, ids::length_mismatch));
 }
 
 TEST(SplitCatSinglePass, InputsAreNotWritten) {
   const V y0{1, -1, 1, -1, 1, 1}, x0{3, 1, 2, 3, 1, 2};
   for (Entry e : {Entry(split_cart_enhanced), Entry(split_class_cart_enhanced), Entry(split_class_compete)}) {
     V y = y0, x = x0;
-    Call c;
-    c.in1 = VecIn{y.data(), 6, y.data()};  // writable copies, as the frame passes them
-    c.in2 = VecIn{x.data(), 6, x.data()};
-    c.scalar = 1;
-    c.wanted = 8;
+    Call c = make_call_double(y, x, 1, 8);
+    c.in1.writable = y.data();  // writable copies, as the frame passes them
+    c.in2.writable = x.data();
     Outputs out("SVVVMVVV");
     e(c, out);
     EXPECT_EQ(y, y0);
@@ -432,8 +378,8 @@ Result literal(Crit crit, const V& y, const V& x, double min_length) {
   const int32_t n = static_cast<int32_t>(y.size());
   Result none;
   none.loss = kInf;
-  none.side_values = none.left_cats = none.right_cats = none.y_left = none.y_right = none.left_ind =
-      none.right_ind = V{kInf};
+  none.sides = none.left_cats = none.right_cats = none.y_left = none.y_right = none.left =
+      none.right = V{kInf};
   none.y_left_rows = none.y_left_cols = 1;
 
   const std::vector<int32_t> perm = sortrows_perm(n, {{x.data(), false}, {y.data(), false}});
@@ -531,15 +477,15 @@ Result literal(Crit crit, const V& y, const V& x, double min_length) {
   if (chosen == 0) return none;
   Result r;
   r.loss = out1;
-  r.side_values = {l_val, r_val};
+  r.sides = {l_val, r_val};
   r.left_cats.assign(ordered_cat.begin(), ordered_cat.begin() + chosen);
   r.right_cats.assign(ordered_cat.begin() + chosen, ordered_cat.end());
-  r.left_ind.assign(n, 0);
-  r.right_ind.assign(n, 0);
-  membership_walk<double>(xs.data(), n, r.left_cats.data(), chosen, r.left_ind.data(), r.right_ind.data());
+  r.left.assign(n, 0);
+  r.right.assign(n, 0);
+  membership_walk<double>(xs.data(), n, r.left_cats.data(), chosen, r.left.data(), r.right.data());
   for (int32_t i = 0; i < n; ++i) {
-    if (r.left_ind[i] > 0) r.y_left.push_back(ys[i]);
-    if (r.right_ind[i] > 0) r.y_right.push_back(ys[i]);
+    if (r.left[i] > 0) r.y_left.push_back(ys[i]);
+    if (r.right[i] > 0) r.y_right.push_back(ys[i]);
   }
   if (r.y_left.empty()) return none;
   r.y_left_rows = static_cast<int32_t>(r.y_left.size());

@@ -11,21 +11,16 @@
 #include "classification_categorical/split_class_cv_kernel.hpp"
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "tests/cpp/support.hpp"
 
 using namespace splitmex;
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::nan("");
-using Vec = std::vector<double>;
+using namespace splitmex::test;
 
 Outputs run(Entry f, const std::string& kinds, const Vec& y, const Vec& x, int32_t ml, int wanted = -1) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = ml;
-  c.wanted = wanted < 1 ? static_cast<int>(kinds.size()) : wanted;
+  Call c = make_call(y, x, ml, wanted < 1 ? static_cast<int>(kinds.size()) : wanted);
   Outputs out(kinds, c.wanted);
   f(c, out);
   return out;
@@ -33,21 +28,6 @@ Outputs run(Entry f, const std::string& kinds, const Vec& y, const Vec& x, int32
 
 Outputs enhanced(const Vec& y, const Vec& x, int32_t ml) { return run(split_class_cv_enhanced, "SVVVVVVVV", y, x, ml); }
 Outputs quicker(const Vec& y, const Vec& x, int32_t ml) { return run(split_class_cv_enhanced_quicker, "SVVVVVVVVM", y, x, ml); }
-
-Vec col(const Outputs& out, int k) {
-  const auto& r = out.at(k).real();
-  return Vec(r.data(), r.data() + r.size());
-}
-
-// Same bits, NaN equal to NaN.
-bool same_bits(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::isnan(a[i]) && std::isnan(b[i])) continue;
-    if (a[i] != b[i] || std::signbit(a[i]) != std::signbit(b[i])) return false;
-  }
-  return true;
-}
 
 // The outputs a failing guard or an empty search gives: outputs 1 to 9 a
 // single Inf each.
@@ -100,14 +80,7 @@ TEST(SplitClassCvNextPerm, DigitsAndErrors) {
       {kNaN, 3, "MATLAB:dec2bin:MustBeNonNegativeFinite"},
       {4503599627370496.0, 3, "MATLAB:dec2bin:MustBeNonNegativeFinite"},  // 2^52
   };
-  for (const Bad& b : bad) {
-    try {
-      next_perm(b.k, b.n);
-      ADD_FAILURE() << "no error for " << b.k << " " << b.n;
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.id(), b.id) << b.k << " " << b.n;
-    }
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(raises([&] { next_perm(b.k, b.n); }, b.id)) << b.k << " " << b.n;
 }
 
 TEST(SplitClassCvEnhanced, ThreeCategoryNodeInAnyInputOrder) {
@@ -242,14 +215,9 @@ TEST(SplitClassCvEnhanced, TwentyTwoCategoriesGiveEveryGrouping) {
 }
 
 TEST(SplitClassCvEnhanced, DifferentLengthsAreRefused) {
-  for (Entry f : {split_class_cv_enhanced, split_class_cv_enhanced_quicker}) {
-    try {
-      run(f, f == split_class_cv_enhanced ? "SVVVVVVVV" : "SVVVVVVVVM", {1, -1, 1}, {1, 2}, 1);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.id(), ids::length_mismatch);
-    }
-  }
+  for (Entry f : {split_class_cv_enhanced, split_class_cv_enhanced_quicker})
+    EXPECT_TRUE(raises([&] { run(f, f == split_class_cv_enhanced ? "SVVVVVVVV" : "SVVVVVVVVM", {1, -1, 1}, {1, 2}, 1); },
+                       ids::length_mismatch));
 }
 
 TEST(SplitClassCvEnhancedQuicker, CandidatesFromTheLeaveOneOutOrders) {

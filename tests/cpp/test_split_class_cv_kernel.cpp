@@ -11,23 +11,14 @@
 #include "classification_categorical/split_class_cv_kernel.hpp"
 #include "common/entry.hpp"
 #include "common/sort.hpp"
+#include "tests/cpp/support.hpp"
 
 using namespace splitmex;
 using namespace splitmex::split_class_cv_detail;
 
 namespace {
 
-using Vec = std::vector<double>;
-const double kNaN = std::nan("");
-
-bool same_bits(const Vec& a, const Vec& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::isnan(a[i]) && std::isnan(b[i])) continue;
-    if (a[i] != b[i] || std::signbit(a[i]) != std::signbit(b[i])) return false;
-  }
-  return true;
-}
+using namespace splitmex::test;
 
 struct Node {
   Vec y, x;
@@ -35,9 +26,7 @@ struct Node {
 };
 
 CategoryTable table_of(const Node& nd) {
-  Call c;
-  c.in1 = {nd.y.data(), static_cast<int32_t>(nd.y.size()), nullptr};
-  c.in2 = {nd.x.data(), static_cast<int32_t>(nd.x.size()), nullptr};
+  const Call c = make_call(nd.y, nd.x, 0);
   return make_category_table(c, unique(nd.x.data(), static_cast<int32_t>(nd.x.size())));
 }
 
@@ -154,13 +143,9 @@ TEST(SplitClassCvKernel, EntriesUseTheRowByRowFormForOtherResponses) {
     loo_loss_sums_stepwise(t, nd.ml, cand, step.data());
     for (double& v : step) v = v / static_cast<double>(t.n);
 
-    Call c;
-    c.in1 = {nd.y.data(), static_cast<int32_t>(nd.y.size()), nullptr};
-    c.in2 = {nd.x.data(), static_cast<int32_t>(nd.x.size()), nullptr};
-    c.scalar_i32 = nd.ml;
+    const Call c = make_call(nd.y, nd.x, nd.ml);
     Outputs out("SVVVVVVVV");
     split_class_cv_enhanced(c, out);
-    const auto& cv = out.at(9).real();
-    EXPECT_TRUE(same_bits(Vec(cv.data(), cv.data() + cv.size()), step)) << trial;
+    EXPECT_TRUE(same_bits(col(out, 9), step)) << trial;
   }
 }

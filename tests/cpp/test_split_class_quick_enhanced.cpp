@@ -13,6 +13,7 @@
 #include "classification_categorical/quick_enhanced_engine.hpp"
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "tests/cpp/support.hpp"
 
 namespace splitmex {
 void split_class_quick_enhanced(const Call& c, Outputs& out);
@@ -23,42 +24,22 @@ using namespace splitmex;
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace splitmex::test;
+
 const char* const kKinds = "SVVVMVVVV";
 
-Call make_call(const std::vector<double>& y, const std::vector<double>& x) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.wanted = 9;
-  return c;
-}
-
 Outputs run_i32(const std::vector<double>& y, const std::vector<double>& x, int32_t ml) {
-  Call c = make_call(y, x);
-  c.scalar_i32 = ml;
+  const Call c = make_call(y, x, ml, 9);
   Outputs out(kKinds);
   split_class_quick_enhanced(c, out);
   return out;
 }
 
 Outputs run_dbl(const std::vector<double>& y, const std::vector<double>& x, double ml) {
-  Call c = make_call(y, x);
-  c.scalar = ml;
+  const Call c = make_call_double(y, x, ml, 9);
   Outputs out(kKinds);
   split_class_quick_enhanced_mse(c, out);
   return out;
-}
-
-std::vector<double> col(const Outputs& out, int k) {
-  const auto& r = out.at(k).real();
-  return std::vector<double>(r.data(), r.data() + r.size());
-}
-
-// Same bits (NaN and the sign of zero included).
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 void expect_no_split(const Outputs& out, const std::string& what) {
@@ -235,17 +216,8 @@ TEST(SplitClassQuickEnhanced, MinLengthValues) {
 
 TEST(SplitClassQuickEnhanced, LengthMismatchIsRefused) {
   const std::vector<double> y = {-1, 1, 1}, x = {1, 2};
-  for (int variant = 0; variant < 2; ++variant) {
-    try {
-      if (variant == 0)
-        run_i32(y, x, 1);
-      else
-        run_dbl(y, x, 1.0);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.id(), ids::length_mismatch);
-    }
-  }
+  EXPECT_TRUE(raises([&] { run_i32(y, x, 1); }, ids::length_mismatch)) << "int32";
+  EXPECT_TRUE(raises([&] { run_dbl(y, x, 1.0); }, ids::length_mismatch)) << "double";
 }
 
 // The search sorts into its own copies: the caller's columns stay as given.
@@ -267,8 +239,7 @@ namespace qe = splitmex::quick_enhanced;
 template <class Loss, class MinLength>
 Outputs run_with(const std::vector<double>& y, const std::vector<double>& x, double ml, qe::Evaluation how,
                  qe::Evaluation* used = nullptr) {
-  Call c = make_call(y, x);
-  c.scalar = ml;
+  Call c = make_call_double(y, x, ml, 9);
   c.scalar_i32 = static_cast<int32_t>(ml);
   Outputs out(kKinds);
   const qe::Evaluation u = qe::run<Loss, MinLength>(c, out, how);
@@ -302,9 +273,9 @@ int differential(uint32_t seed, int trials) {
     const Outputs fast = run_with<Loss, MinLength>(y, x, ml, qe::Evaluation::automatic, &used);
     const Outputs ref = run_with<Loss, MinLength>(y, x, ml, qe::Evaluation::step_by_step);
     EXPECT_EQ(used, qe::Evaluation::counts) << "trial " << t;
-    EXPECT_TRUE(same_bits({fast.at(1).scalar}, {ref.at(1).scalar})) << "trial " << t;
+    EXPECT_TRUE(exact_bits({fast.at(1).scalar}, {ref.at(1).scalar})) << "trial " << t;
     for (int k = 2; k <= 9; ++k) {
-      EXPECT_TRUE(same_bits(col(fast, k), col(ref, k))) << "trial " << t << ", output " << k;
+      EXPECT_TRUE(exact_bits(col(fast, k), col(ref, k))) << "trial " << t << ", output " << k;
       EXPECT_EQ(fast.at(k).real().rows(), ref.at(k).real().rows()) << "trial " << t << ", output " << k;
     }
     if (::testing::Test::HasFailure()) return splits;

@@ -20,7 +20,8 @@
 #include "common/stable_sort_into.hpp"
 #include "common/stats.hpp"
 #include "regression/categorical_loo.hpp"
-#include "test_split_enhanced_oracle.hpp"
+#include "tests/cpp/support.hpp"
+#include "tests/cpp/test_split_enhanced_oracle.hpp"
 
 namespace splitmex {
 void split_enhanced(const Call& c, Outputs& out);
@@ -28,34 +29,25 @@ void split_enhanced_saved(const Call& c, Outputs& out);
 }  // namespace splitmex
 
 using namespace splitmex;
-using Vec = std::vector<double>;
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using namespace splitmex::test;
+
 const char* kKinds = "SPVVMVVVV";
 constexpr size_t kWorkAreaBytes = 600559976;  // the deliverable's block
 
-struct FreeBlock {
-  void operator()(void* p) const { std::free(p); }
-};
-
-// The frame's block: zeroed lazily by the allocator, as in a real call.
+// The frame's block, zeroed lazily by the allocator as in a real call.
 void* work_area() {
-  static std::unique_ptr<void, FreeBlock> block(std::calloc(1, kWorkAreaBytes));
-  return block.get();
+  static const WorkArea block(kWorkAreaBytes);
+  return block.data();
 }
 
 enum class Build { rerank, saved };
 
 Outputs call(Build b, const Vec& y, const Vec& x, int32_t min_length, void* area = nullptr,
              size_t area_bytes = kWorkAreaBytes) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = min_length;
-  c.wanted = 9;
+  Call c = make_call(y, x, min_length, 9);
   Outputs out(kKinds);
   if (b == Build::saved) {
     c.work_area = area ? area : work_area();
@@ -73,52 +65,11 @@ Outputs oracle(Build b, const Vec& y, const Vec& x, int32_t min_length) {
   return out;
 }
 
-// Equal bits, -0 and +0 told apart. A NaN matches any NaN: which operand's
-// NaN an addition propagates is the compiler's choice, not a result.
-bool same_value(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-Vec real(const Outputs& o, int k) {
-  const auto& r = o.at(k).real();
-  return Vec(r.data(), r.data() + r.size());
-}
-
-::testing::AssertionResult values_are(const Vec& got, const Vec& want) {
-  if (got.size() != want.size())
-    return ::testing::AssertionFailure() << "size " << got.size() << ", expected " << want.size();
-  for (size_t i = 0; i < got.size(); ++i)
-    if (!same_value(got[i], want[i]))
-      return ::testing::AssertionFailure() << "element " << i << " is " << got[i] << ", expected " << want[i];
-  return ::testing::AssertionSuccess();
-}
-
-// Every output identical in shape and bits.
-::testing::AssertionResult identical(const Outputs& a, const Outputs& b) {
-  for (int k = 1; k <= a.count(); ++k) {
-    if (a.kind(k) == 'S') {
-      if (!same_value(a.at(k).scalar, b.at(k).scalar))
-        return ::testing::AssertionFailure() << "output " << k << ": " << a.at(k).scalar << " vs " << b.at(k).scalar;
-      continue;
-    }
-    const auto& ra = a.at(k).real();
-    const auto& rb = b.at(k).real();
-    if (ra.rows() != rb.rows() || ra.cols() != rb.cols())
-      return ::testing::AssertionFailure() << "output " << k << ": shape " << ra.rows() << "x" << ra.cols() << " vs "
-                                           << rb.rows() << "x" << rb.cols();
-    for (int32_t i = 0; i < ra.size(); ++i)
-      if (!same_value(ra[i], rb[i]))
-        return ::testing::AssertionFailure() << "output " << k << " element " << i << ": " << ra[i] << " vs "
-                                             << rb[i];
-  }
-  return ::testing::AssertionSuccess();
-}
-
 bool is_no_split(const Outputs& o) {
   if (!std::isinf(o.at(1).scalar)) return false;
-  if (!values_are(real(o, 2), {kInf, kInf})) return false;
+  if (!same_vector(col(o, 2), {kInf, kInf})) return false;
   for (int k = 3; k <= 9; ++k)
-    if (!values_are(real(o, k), {kInf})) return false;
+    if (!same_vector(col(o, k), {kInf})) return false;
   return o.at(5).real().rows() == 1 && o.at(5).real().cols() == 1;
 }
 
@@ -128,16 +79,16 @@ struct Expected {
 };
 
 void expect_result(const Outputs& o, const Expected& e) {
-  EXPECT_TRUE(same_value(o.at(1).scalar, e.loss)) << "split_loss " << o.at(1).scalar << ", expected " << e.loss;
-  EXPECT_TRUE(values_are(real(o, 2), e.side)) << "side_values";
-  EXPECT_TRUE(values_are(real(o, 3), e.left_cats)) << "split_criterion";
-  EXPECT_TRUE(values_are(real(o, 4), e.right_cats)) << "right_criterion";
-  EXPECT_TRUE(values_are(real(o, 5), e.y_left)) << "y_left";
+  EXPECT_TRUE(same_bits(o.at(1).scalar, e.loss)) << "split_loss " << o.at(1).scalar << ", expected " << e.loss;
+  EXPECT_TRUE(same_vector(col(o, 2), e.side)) << "side_values";
+  EXPECT_TRUE(same_vector(col(o, 3), e.left_cats)) << "split_criterion";
+  EXPECT_TRUE(same_vector(col(o, 4), e.right_cats)) << "right_criterion";
+  EXPECT_TRUE(same_vector(col(o, 5), e.y_left)) << "y_left";
   EXPECT_EQ(o.at(5).real().cols(), 1) << "y_left is one column";
-  EXPECT_TRUE(values_are(real(o, 6), e.y_right)) << "y_right";
-  EXPECT_TRUE(values_are(real(o, 7), e.left_ind)) << "left_ind";
-  EXPECT_TRUE(values_are(real(o, 8), e.right_ind)) << "right_ind";
-  EXPECT_TRUE(values_are(real(o, 9), e.gcv)) << "GCV_vec";
+  EXPECT_TRUE(same_vector(col(o, 6), e.y_right)) << "y_right";
+  EXPECT_TRUE(same_vector(col(o, 7), e.left_ind)) << "left_ind";
+  EXPECT_TRUE(same_vector(col(o, 8), e.right_ind)) << "right_ind";
+  EXPECT_TRUE(same_vector(col(o, 9), e.gcv)) << "GCV_vec";
 }
 
 struct Case {
@@ -215,10 +166,10 @@ TEST(SplitEnhancedCases, TiedLeaveOneOutMeanOrder) {
   const Outputs r = call(Build::rerank, y, x, 2);
   const Outputs s = call(Build::saved, y, x, 2);
   // Visit order 1, 3, 2: the held-out 8 is the last entry.
-  EXPECT_TRUE(same_value(real(r, 9)[5], 36.0));
+  EXPECT_TRUE(same_bits(col(r, 9)[5], 36.0));
   // Sorted row order: (2, 8) is row 4.
   const double m = 4.0 / 3.0;
-  EXPECT_TRUE(same_value(real(s, 9)[3], (8 - m) * (8 - m)));
+  EXPECT_TRUE(same_bits(col(s, 9)[3], (8 - m) * (8 - m)));
 }
 
 // Both means +Inf: the chosen cut has an empty left side vector. Taken by
@@ -252,14 +203,8 @@ TEST(SplitEnhancedCases, NoSplitResult) {
 }
 
 TEST(SplitEnhancedCases, LengthMismatchIsRefused) {
-  for (Build b : {Build::rerank, Build::saved}) {
-    try {
-      call(b, {1, 2, 3, 4}, {1, 1, 2}, 1);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.id(), ids::length_mismatch);
-    }
-  }
+  for (Build b : {Build::rerank, Build::saved})
+    EXPECT_TRUE(raises([&] { call(b, {1, 2, 3, 4}, {1, 1, 2}, 1); }, ids::length_mismatch));
 }
 
 // The fixed-storage build reads only what it wrote: a block holding just
@@ -268,14 +213,9 @@ TEST(SplitEnhancedSaved, UsesOnlyWhatTheCallNeeds) {
   const Vec y{4, 1, 7, 7, 2, 9, 3, 3, 8, 0}, x{3, 1, 2, 3, 1, 2, 2, 1, 3, 1};
   const size_t bytes = categorical_loo::scratch_bytes(static_cast<int32_t>(y.size()));
   std::vector<unsigned char> dirty(bytes, 0xA5);
-  EXPECT_TRUE(identical(call(Build::saved, y, x, 1, dirty.data(), bytes), call(Build::saved, y, x, 1)));
-  try {
-    std::vector<unsigned char> small(bytes / 4, 0);
-    call(Build::saved, y, x, 1, small.data(), small.size());
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.id(), ids::allocation);
-  }
+  EXPECT_TRUE(same_outputs(call(Build::saved, y, x, 1, dirty.data(), bytes), call(Build::saved, y, x, 1)));
+  std::vector<unsigned char> small(bytes / 4, 0);
+  EXPECT_TRUE(raises([&] { call(Build::saved, y, x, 1, small.data(), small.size()); }, ids::allocation));
 }
 
 // Random inputs against the step-by-step table form, bit for bit: few
@@ -303,7 +243,7 @@ TEST(SplitEnhancedDifferential, MatchesTableForm) {
     for (Build b : {Build::rerank, Build::saved}) {
       const Outputs fast = call(b, y, x, ml);
       const Outputs ref = oracle(b, y, x, ml);
-      ASSERT_TRUE(identical(fast, ref)) << "iteration " << iter << (b == Build::saved ? " (re-sort)" : " (re-rank)");
+      ASSERT_TRUE(same_outputs(fast, ref)) << "iteration " << iter << (b == Build::saved ? " (re-sort)" : " (re-rank)");
       splits += !std::isinf(fast.at(2).real()[0]);
     }
   }
@@ -323,7 +263,7 @@ TEST(SplitEnhancedDifferential, ManyCategories) {
     }
     const int32_t ml = static_cast<int32_t>(rng() % 6);
     for (Build b : {Build::rerank, Build::saved})
-      ASSERT_TRUE(identical(call(b, y, x, ml), oracle(b, y, x, ml))) << "iteration " << iter;
+      ASSERT_TRUE(same_outputs(call(b, y, x, ml), oracle(b, y, x, ml))) << "iteration " << iter;
   }
 }
 
@@ -359,10 +299,10 @@ TEST(SplitEnhancedLanes, SideStatisticsMatchTwoPassVariance) {
       for (int32_t k = 0; k < m; ++k) {
         const int32_t e = ends[k];
         const double* r = z.data() + e;
-        ASSERT_TRUE(same_value(lm[k], mean(z.data(), e))) << "iter " << iter << " width " << w << " left mean " << k;
-        ASSERT_TRUE(same_value(lv[k], var(z.data(), e, true))) << "iter " << iter << " width " << w << " left var";
-        ASSERT_TRUE(same_value(rm[k], mean(r, N - e))) << "iter " << iter << " width " << w << " right mean";
-        ASSERT_TRUE(same_value(rv[k], var(r, N - e, true))) << "iter " << iter << " width " << w << " right var";
+        ASSERT_TRUE(same_bits(lm[k], mean(z.data(), e))) << "iter " << iter << " width " << w << " left mean " << k;
+        ASSERT_TRUE(same_bits(lv[k], var(z.data(), e, true))) << "iter " << iter << " width " << w << " left var";
+        ASSERT_TRUE(same_bits(rm[k], mean(r, N - e))) << "iter " << iter << " width " << w << " right mean";
+        ASSERT_TRUE(same_bits(rv[k], var(r, N - e, true))) << "iter " << iter << " width " << w << " right var";
       }
     }
   }
@@ -419,6 +359,6 @@ TEST(SplitEnhancedSort, BufferSortsMatchTheLibrarySorts) {
     Vec sorted(n), u(n + 1);
     for (int32_t i = 0; i < n; ++i) sorted[i] = a[want[i]];
     const int32_t k = unique_sorted_into(sorted.data(), n, u.data());
-    ASSERT_TRUE(values_are(Vec(u.begin(), u.begin() + k), unique(a.data(), n))) << "unique, iteration " << iter;
+    ASSERT_TRUE(same_vector(Vec(u.begin(), u.begin() + k), unique(a.data(), n))) << "unique, iteration " << iter;
   }
 }
