@@ -75,6 +75,10 @@ private:
   size_t bytes_;
 };
 
+// An interrupt poll that counts its calls (reset g_polls before the call).
+inline int g_polls = 0;
+inline void count_poll() { ++g_polls; }
+
 // ---------------------------------------------------------------------------
 // Reading outputs
 

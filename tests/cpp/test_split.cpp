@@ -168,9 +168,6 @@ TEST(Split, Errors) {
   for (const Case& k : cases) EXPECT_EQ(error_id(k.y, k.x, 1), k.id) << k.what;
 }
 
-int g_polls = 0;
-void count_poll() { ++g_polls; }
-
 TEST(Split, PollsTheInterruptOncePerHeldOutObservation) {
   g_polls = 0;
   run(false, {1, 2, 10, 11, 6}, {1, 1, 2, 2, 3}, 1, &count_poll);

@@ -199,8 +199,6 @@ TEST(SplitCont, ErrorsOfEachBuild) {
   EXPECT_LE(split_cont_work_bytes(5000), kBoundedWorkArea);
 }
 
-int g_polls = 0;
-void count_poll() { ++g_polls; }
 void interrupt_at_third() {
   if (++g_polls == 3) raise("splitmex:test:interrupt", "interrupted");
 }

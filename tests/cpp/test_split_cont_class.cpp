@@ -166,9 +166,6 @@ TEST(SplitContClass, Errors) {
   for (const Case& k : cases) EXPECT_EQ(error_id(k.y, k.x, k.ml), k.id) << k.what;
 }
 
-int g_polls = 0;
-void count_poll() { ++g_polls; }
-
 TEST(SplitContClass, PollsTheInterruptOncePerHeldOutRow) {
   for (bool ref : kForms) {
     g_polls = 0;

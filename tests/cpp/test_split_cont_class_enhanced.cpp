@@ -11,11 +11,6 @@ namespace {
 
 using namespace cce_test;
 using splitmex::bin_ent;
-using splitmex::cont_class::BrierLoss;
-using splitmex::cont_class::DoubleMinLength;
-using splitmex::cont_class::Int32MinLength;
-using splitmex::cont_class::MisclassLoss;
-
 
 Outputs run_cls(const std::vector<double>& y, const std::vector<double>& x, int ml, int wanted = 12,
                 bool step_by_step = false, Path* path = nullptr) {

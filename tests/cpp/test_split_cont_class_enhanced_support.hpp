@@ -13,6 +13,10 @@ namespace cce_test {
 using namespace splitmex::test;
 using splitmex::Call;
 using splitmex::Outputs;
+using splitmex::cont_class::BrierLoss;
+using splitmex::cont_class::DoubleMinLength;
+using splitmex::cont_class::Int32MinLength;
+using splitmex::cont_class::MisclassLoss;
 using splitmex::cont_class::Path;
 
 // One run of the engine instantiation MinLength x Loss; `path` receives the
