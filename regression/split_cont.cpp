@@ -1,11 +1,11 @@
 #include "regression/split_cont.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/cut_kernels.hpp"
 #include "common/cuts.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
@@ -61,123 +61,15 @@ void pass_literal(const double* v, int32_t m, double* avg_l, double* avg_r, doub
 // row order, from a +0 start. The left sums share their prefix; the squared
 // deviations and the right sums are formed per cut, eight cuts at a time in
 // independent lanes (each lane sees exactly its scalar sequence of
-// operations). Only the cuts lo..hi are formed.
-using v2d = double __attribute__((vector_size(16)));
-constexpr int32_t kLanes = 8;
-
-inline v2d load2(const double* p) {
-  v2d r;
-  std::memcpy(&r, p, sizeof r);
-  return r;
-}
-inline void store2(double* p, v2d a) { std::memcpy(p, &a, sizeof a); }
-inline v2d splat(double a) { return v2d{a, a}; }
-
-// q[k] = sum over rows i < k of (v[i] - mu[k])^2 for k = lo..hi.
-void left_squares(const double* v, int32_t lo, int32_t hi, const double* mu, double* q) {
-  int32_t k0 = lo;
-  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
-    v2d mv[4], acc[4];
-    for (int b = 0; b < 4; ++b) {
-      mv[b] = load2(mu + k0 + 2 * b);
-      acc[b] = splat(0.0);
-    }
-    for (int32_t i = 0; i < k0; ++i) {
-      const v2d vi = splat(v[i]);
-      for (int b = 0; b < 4; ++b) {
-        const v2d d = vi - mv[b];
-        acc[b] += d * d;
-      }
-    }
-    double a[kLanes];
-    for (int b = 0; b < 4; ++b) store2(a + 2 * b, acc[b]);
-    for (int32_t i = k0; i < k0 + kLanes - 1; ++i)
-      for (int32_t b = i - k0 + 1; b < kLanes; ++b) {
-        const double d = v[i] - mu[k0 + b];
-        a[b] += d * d;
-      }
-    for (int32_t b = 0; b < kLanes; ++b) q[k0 + b] = a[b];
-  }
-  for (int32_t k = k0; k <= hi; ++k) {
-    double acc = 0.0;
-    for (int32_t i = 0; i < k; ++i) {
-      const double d = v[i] - mu[k];
-      acc += d * d;
-    }
-    q[k] = acc;
-  }
-}
-
-// s[k] = sum over rows i = k..m-1 of v[i] (from +0, in row order), k = lo..hi.
-void right_sums(const double* v, int32_t m, int32_t lo, int32_t hi, double* s) {
-  int32_t k0 = lo;
-  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
-    double a[kLanes];
-    for (int32_t b = 0; b < kLanes; ++b) a[b] = 0.0;
-    for (int32_t i = k0; i < k0 + kLanes; ++i)
-      for (int32_t b = 0; b <= i - k0; ++b) a[b] += v[i];
-    v2d acc[4];
-    for (int b = 0; b < 4; ++b) acc[b] = load2(a + 2 * b);
-    for (int32_t i = k0 + kLanes; i < m; ++i) {
-      const v2d vi = splat(v[i]);
-      for (int b = 0; b < 4; ++b) acc[b] += vi;
-    }
-    for (int b = 0; b < 4; ++b) store2(s + k0 + 2 * b, acc[b]);
-  }
-  for (int32_t k = k0; k <= hi; ++k) {
-    double acc = 0.0;
-    for (int32_t i = k; i < m; ++i) acc += v[i];
-    s[k] = acc;
-  }
-}
-
-// q[k] = sum over rows i = k..m-1 of (v[i] - mu[k])^2, k = lo..hi.
-void right_squares(const double* v, int32_t m, int32_t lo, int32_t hi, const double* mu, double* q) {
-  int32_t k0 = lo;
-  for (; k0 + kLanes - 1 <= hi; k0 += kLanes) {
-    double a[kLanes];
-    for (int32_t b = 0; b < kLanes; ++b) a[b] = 0.0;
-    for (int32_t i = k0; i < k0 + kLanes; ++i)
-      for (int32_t b = 0; b <= i - k0; ++b) {
-        const double d = v[i] - mu[k0 + b];
-        a[b] += d * d;
-      }
-    v2d mv[4], acc[4];
-    for (int b = 0; b < 4; ++b) {
-      mv[b] = load2(mu + k0 + 2 * b);
-      acc[b] = load2(a + 2 * b);
-    }
-    for (int32_t i = k0 + kLanes; i < m; ++i) {
-      const v2d vi = splat(v[i]);
-      for (int b = 0; b < 4; ++b) {
-        const v2d d = vi - mv[b];
-        acc[b] += d * d;
-      }
-    }
-    for (int b = 0; b < 4; ++b) store2(q + k0 + 2 * b, acc[b]);
-  }
-  for (int32_t k = k0; k <= hi; ++k) {
-    double acc = 0.0;
-    for (int32_t i = k; i < m; ++i) {
-      const double d = v[i] - mu[k];
-      acc += d * d;
-    }
-    q[k] = acc;
-  }
-}
-
-// The fast form over cuts lo..hi; q is scratch of the same extent as epe.
+// operations). Only the cuts lo..hi are formed; q is scratch of the same
+// extent as epe.
 void pass_fast(const double* v, int32_t m, int32_t lo, int32_t hi, double* avg_l, double* avg_r, double* epe,
                double* q) {
-  double s = 0.0;
-  for (int32_t k = 1; k <= hi; ++k) {
-    s += v[k - 1];
-    if (k >= lo) avg_l[k] = s / static_cast<double>(k);
-  }
-  left_squares(v, lo, hi, avg_l, epe);
-  right_sums(v, m, lo, hi, avg_r);
-  for (int32_t k = lo; k <= hi; ++k) avg_r[k] = avg_r[k] / static_cast<double>(m - k);
-  right_squares(v, m, lo, hi, avg_r, q);
+  using V = cut_kernels::v2d;
+  cut_kernels::left_means(v, lo, hi, avg_l);
+  cut_kernels::left_squares<V>(v, lo, hi, avg_l, epe);
+  cut_kernels::right_means<V>(v, m, lo, hi, avg_r);
+  cut_kernels::right_squares<V>(v, m, lo, hi, avg_r, q);
   for (int32_t k = lo; k <= hi; ++k) epe[k] = epe[k] + q[k];
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cpu_features.hpp"
+#include "common/cut_kernels.hpp"
 #include "common/cuts.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
@@ -37,34 +38,12 @@ namespace {
 // is at stake.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-using v2d = double __attribute__((vector_size(16)));
-using v4d = double __attribute__((vector_size(32)));
+using cut_kernels::Lanes;
+using cut_kernels::loadv;
+using cut_kernels::storev;
+using cut_kernels::v2d;
+using cut_kernels::v4d;
 
-template <class V>
-struct Lanes;
-template <>
-struct Lanes<v2d> {
-  static constexpr int W = 2;
-  static SCE_INLINE v2d splat(double a) { return v2d{a, a}; }
-  static SCE_INLINE v2d iota() { return v2d{0.0, 1.0}; }
-};
-template <>
-struct Lanes<v4d> {
-  static constexpr int W = 4;
-  static SCE_INLINE v4d splat(double a) { return v4d{a, a, a, a}; }
-  static SCE_INLINE v4d iota() { return v4d{0.0, 1.0, 2.0, 3.0}; }
-};
-
-template <class V>
-SCE_INLINE V loadv(const double* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V>
-SCE_INLINE void storev(double* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
 // a < b ? a : b per lane (b when either is NaN).
 template <class V>
 SCE_INLINE V min_lanes(V a, V b) {
@@ -78,93 +57,14 @@ SCE_INLINE v2d min_lanes<v2d>(v2d a, v2d b) {
 }
 #endif
 
-// Four vectors of accumulators, kept in registers while the rows stream
-// past: the from-scratch kernels work on 4W cuts at a time.
-template <class V>
-struct Block {
-  static constexpr int32_t kCuts = 4 * Lanes<V>::W;
-  V a0, a1, a2, a3;
-  static SCE_INLINE Block load(const double* p) {
-    constexpr int W = Lanes<V>::W;
-    return {loadv<V>(p), loadv<V>(p + W), loadv<V>(p + 2 * W), loadv<V>(p + 3 * W)};
-  }
-  static SCE_INLINE Block zero() {
-    const V z = Lanes<V>::splat(0.0);
-    return {z, z, z, z};
-  }
-  SCE_INLINE void store(double* p) const {
-    constexpr int W = Lanes<V>::W;
-    storev(p, a0);
-    storev(p + W, a1);
-    storev(p + 2 * W, a2);
-    storev(p + 3 * W, a3);
-  }
-};
-
-// acc += v for every cut of the block, for each row value v in turn.
-template <class V>
-SCE_INLINE void stream_sums(Block<V>& acc, const double* v, int32_t from, int32_t to) {
-  Block<V> a = acc;
-  for (int32_t e = from; e < to; ++e) {
-    const V ve = Lanes<V>::splat(v[e]);
-    a.a0 += ve;
-    a.a1 += ve;
-    a.a2 += ve;
-    a.a3 += ve;
-  }
-  acc = a;
-}
-
-// acc += (v - mu)^2 for every cut of the block, for each row value v in turn.
-template <class V>
-SCE_INLINE void stream_squares(Block<V>& acc, const Block<V>& mu, const double* v, int32_t from, int32_t to) {
-  Block<V> a = acc;
-  for (int32_t e = from; e < to; ++e) {
-    const V ve = Lanes<V>::splat(v[e]);
-    const V d0 = ve - mu.a0, d1 = ve - mu.a1, d2 = ve - mu.a2, d3 = ve - mu.a3;
-    a.a0 += d0 * d0;
-    a.a1 += d1 * d1;
-    a.a2 += d2 * d2;
-    a.a3 += d3 * d3;
-  }
-  acc = a;
-}
-
 // Left sides of cuts i = 1..m-1 of v[0..m): avg_l[i] = mean(v[0..i)),
 // sse_l[i] = var(v[0..i), population) * i. The means are the prefix sums
 // divided by i (mean's own left-to-right sum); the squared deviations of
 // each cut are summed in row order, a block of cuts at a time.
 template <class V>
 SCE_INLINE void left_from_scratch(const double* v, int32_t m, double* avg_l, double* sse_l) {
-  constexpr int32_t B = Block<V>::kCuts;
-  double s = 0.0;
-  for (int32_t i = 1; i < m; ++i) {
-    s += v[i - 1];
-    avg_l[i] = s / static_cast<double>(i);
-  }
-  int32_t i0 = 1;
-  for (; i0 + B <= m; i0 += B) {
-    // Rows 0..i0-1 lie left of every cut of the block ...
-    Block<V> acc = Block<V>::zero();
-    stream_squares(acc, Block<V>::load(avg_l + i0), v, 0, i0);
-    double a[B];
-    acc.store(a);
-    // ... rows i0..i0+B-2 left of its later cuts only.
-    for (int32_t k = i0; k < i0 + B - 1; ++k)
-      for (int32_t b = k - i0 + 1; b < B; ++b) {
-        const double d = v[k] - avg_l[i0 + b];
-        a[b] += d * d;
-      }
-    for (int32_t b = 0; b < B; ++b) sse_l[i0 + b] = a[b];
-  }
-  for (; i0 < m; ++i0) {
-    double acc = 0.0;
-    for (int32_t k = 0; k < i0; ++k) {
-      const double d = v[k] - avg_l[i0];
-      acc += d * d;
-    }
-    sse_l[i0] = acc;
-  }
+  cut_kernels::left_means(v, 1, m - 1, avg_l);
+  cut_kernels::left_squares<V>(v, 1, m - 1, avg_l, sse_l);
   for (int32_t i = 1; i < m; ++i) {
     const double size = static_cast<double>(i);
     sse_l[i] = (sse_l[i] / size) * size;
@@ -172,50 +72,12 @@ SCE_INLINE void left_from_scratch(const double* v, int32_t m, double* avg_l, dou
 }
 
 // Right sides of cuts i = 1..m-1 of v[0..m): avg_r[i] = mean(v[i..m)),
-// sse_r[i] = var(v[i..m), population) * (m - i). Each side's sum runs from
-// its own first row rightwards, so a block of cuts takes its own first rows
-// one by one and then streams the rows right of the whole block.
+// sse_r[i] = var(v[i..m), population) * (m - i), each side summed from its
+// own first row rightwards.
 template <class V>
 SCE_INLINE void right_from_scratch(const double* v, int32_t m, double* avg_r, double* sse_r) {
-  constexpr int32_t B = Block<V>::kCuts;
-  int32_t i0 = 1;
-  for (; i0 + B <= m; i0 += B) {
-    double a[B];
-    for (int32_t b = 0; b < B; ++b) a[b] = 0.0;
-    for (int32_t e = i0; e < i0 + B; ++e)
-      for (int32_t b = 0; b <= e - i0; ++b) a[b] += v[e];
-    Block<V> acc = Block<V>::load(a);
-    stream_sums(acc, v, i0 + B, m);
-    acc.store(avg_r + i0);
-  }
-  for (; i0 < m; ++i0) {
-    double acc = 0.0;
-    for (int32_t e = i0; e < m; ++e) acc += v[e];
-    avg_r[i0] = acc;
-  }
-  for (int32_t i = 1; i < m; ++i) avg_r[i] = avg_r[i] / static_cast<double>(m - i);
-
-  i0 = 1;
-  for (; i0 + B <= m; i0 += B) {
-    double a[B];
-    for (int32_t b = 0; b < B; ++b) a[b] = 0.0;
-    for (int32_t e = i0; e < i0 + B; ++e)
-      for (int32_t b = 0; b <= e - i0; ++b) {
-        const double d = v[e] - avg_r[i0 + b];
-        a[b] += d * d;
-      }
-    Block<V> acc = Block<V>::load(a);
-    stream_squares(acc, Block<V>::load(avg_r + i0), v, i0 + B, m);
-    acc.store(sse_r + i0);
-  }
-  for (; i0 < m; ++i0) {
-    double acc = 0.0;
-    for (int32_t e = i0; e < m; ++e) {
-      const double d = v[e] - avg_r[i0];
-      acc += d * d;
-    }
-    sse_r[i0] = acc;
-  }
+  cut_kernels::right_means<V>(v, m, 1, m - 1, avg_r);
+  cut_kernels::right_squares<V>(v, m, 1, m - 1, avg_r, sse_r);
   for (int32_t i = 1; i < m; ++i) {
     const double size = static_cast<double>(m - i);
     sse_r[i] = (sse_r[i] / size) * size;
