@@ -36,12 +36,7 @@ expect_error(@() perform_split_ext([1; 2], zeros(0, 1), 0), 'splitmex:emptyCrite
 expect_error(@() perform_split_ext([1; 2], 1), 'EMLRT:runTime:WrongNumberOfInputs');
 expect_error(@() perform_split_ext([1; 2], 1, 0, 0), 'EMLRT:runTime:WrongNumberOfInputs');
 expect_error(@() perform_split_ext(), 'EMLRT:runTime:WrongNumberOfInputs');
-try
-  [a, b, c] = perform_split_ext([1; 2], 1.5, 0);
-  error('no error for three outputs');
-catch err
-  assert(strcmp(err.identifier, 'EMLRT:runTime:TooManyOutputArguments'), err.identifier);
-end
+expect_error(@() perform_split_ext([1; 2], 1.5, 0), 'EMLRT:runTime:TooManyOutputArguments', 3);
 % No output wanted: output 1 is still returned (as ans).
 perform_split_ext([1; 2], 1.5, 0);
 assert(isequal(ans, [1; 0]));

@@ -90,15 +90,6 @@ function out = ref_split(y, x, L)
          double(left), double(right), g};
 end
 
-function r = same_bits(a, b)
-  % Same class, shape and bits; any NaN equals any NaN.
-  r = isequal(size(a), size(b)) && strcmp(class(a), class(b));
-  if r
-    na = isnan(double(a(:))); nb = isnan(double(b(:)));
-    r = isequal(na, nb) && isequal(typecast(double(a(~na)), 'uint64'), typecast(double(b(~nb)), 'uint64'));
-  end
-end
-
 same = @same_bits;
 outs = cell(1, 9);
 
@@ -107,9 +98,7 @@ outs = cell(1, 9);
 % predicted by the mean of the others (residual 0, not counted in output 1).
 [outs{:}] = split_ext([1; 2; 10; 11; 6], [1; 1; 2; 2; 3], int32(1));
 want = {22.5 / 4, [1.5; 9], 1, [3; 2], [1; 2], [10; 11; 6], [1; 1; 0; 0; 0], [0; 0; 1; 1; 1], [9; 2.25; 2.25; 9; 0]};
-for k = 1:9
-  assert(same(outs{k}, want{k}), sprintf('worked node: output %d', k));
-end
+check_same_outputs(outs, want, 'worked node');
 
 % No split: every output a single Inf, output 2 [Inf; Inf].
 nosplit = {Inf, [Inf; Inf], Inf, Inf, Inf, Inf, Inf, Inf, Inf};
@@ -125,9 +114,7 @@ nodes = {
 for k = 1:rows(nodes)
   [y, x, L] = nodes{k, :};
   [outs{:}] = split_ext(y, x, int32(L));
-  for m = 1:9
-    assert(same(outs{m}, nosplit{m}), sprintf('no-split node %d: output %d', k, m));
-  end
+  check_same_outputs(outs, nosplit, sprintf('no-split node %d', k));
 end
 
 % Random nodes against the step-by-step search.
@@ -143,9 +130,7 @@ for trial = 1:40
   end
   want = ref_split(y, x, L);
   [outs{:}] = split_ext(y, x, int32(L));
-  for m = 1:9
-    assert(same(outs{m}, want{m}), sprintf('trial %d: output %d', trial, m));
-  end
+  check_same_outputs(outs, want, sprintf('trial %d', trial));
 end
 
 % Errors.

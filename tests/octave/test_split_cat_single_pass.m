@@ -76,9 +76,7 @@ cases = {
 };
 for k = 1:rows(cases)
   [f, y, x, ml] = cases{k, :};
-  out = cell(1, 8);
-  [out{:}] = f(y, x, ml);
-  assert(all(cellfun(@(a) isequal(a, Inf), out)), sprintf('no-split case %d', k));
+  check_no_split(f, y, x, ml, 8, sprintf('no-split case %d', k));
 end
 
 % Any min_length <= 0 admits a cut whose right side holds only a NaN
@@ -107,11 +105,5 @@ for k = 1:numel(fs)
   expect_error(@() fs{k}([1; -1; 1], [1; 2], 1), 'splitmex:lengthMismatch');
   expect_error(@() fs{k}([1; -1], [1; 2], int32(1)), 'splitmex:inputClass');
   expect_error(@() fs{k}([1; -1], [1; 2]), 'EMLRT:runTime:WrongNumberOfInputs');
-  try
-    out = cell(1, 9);
-    [out{:}] = fs{k}([1; -1], [1; 2], 1);
-    error('test:noError', 'nine outputs accepted');
-  catch err
-    assert(strcmp(err.identifier, 'EMLRT:runTime:TooManyOutputArguments'), err.identifier);
-  end
+  expect_error(@() fs{k}([1; -1], [1; 2], 1), 'EMLRT:runTime:TooManyOutputArguments', 9);
 end

@@ -26,10 +26,4 @@ assert(isequal(split_class_cv_ext([1; -1], [1; 2], int32(1)), Inf));
 % the input checks still apply
 expect_error(@() split_class_cv_ext([1; -1], [1; 2], 1), 'splitmex:inputClass');
 expect_error(@() split_class_cv_ext([1; -1], [1; 2]), 'EMLRT:runTime:WrongNumberOfInputs');
-try
-  o = cell(1, 10);
-  [o{:}] = split_class_cv_ext([1; -1], [1; 2], int32(1));
-  error('test:noError', 'ten outputs were accepted');
-catch err
-  assert(strcmp(err.identifier, 'EMLRT:runTime:TooManyOutputArguments'), err.identifier);
-end
+expect_error(@() split_class_cv_ext([1; -1], [1; 2], int32(1)), 'EMLRT:runTime:TooManyOutputArguments', 10);

@@ -305,13 +305,7 @@ end
 expect_error(@() split_class_cv_enhanced_ext([1; -1; 1], [1; 2], int32(1)), 'splitmex:lengthMismatch');
 expect_error(@() split_class_cv_enhanced_quicker_ext([1; -1], [1; 2; 2], int32(1)), 'splitmex:lengthMismatch');
 expect_error(@() split_class_cv_enhanced_ext([1; -1], [1; 2], 1), 'splitmex:inputClass');
-try
-  o = cell(1, 10);
-  [o{:}] = split_class_cv_enhanced_ext([1; -1], [1; 2], int32(1));
-  error('test:noError', 'ten outputs were accepted');
-catch err
-  assert(strcmp(err.identifier, 'EMLRT:runTime:TooManyOutputArguments'), err.identifier);
-end
+expect_error(@() split_class_cv_enhanced_ext([1; -1], [1; 2], int32(1)), 'EMLRT:runTime:TooManyOutputArguments', 10);
 
 %% The caller's arrays, and a variable sharing them, are unchanged.
 y = [-1; 1; 1; -1; 1; -1];

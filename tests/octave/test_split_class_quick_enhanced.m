@@ -46,9 +46,7 @@ cases = {
 };
 for k = 1:rows(cases)
   [y, x, ml] = cases{k, :};
-  r = cell(1, 9);
-  [r{:}] = f(y, x, ml);
-  assert(all(cellfun(@(v) isequal(v, Inf), r)), sprintf('no-split case %d', k));
+  check_no_split(f, y, x, ml, 9, sprintf('no-split case %d', k));
 end
 
 % The inputs are sorted into copies: the caller's variables, and a variable
@@ -69,10 +67,4 @@ assert(f([1; -1], [2; 1], int32(0)) == 1);
 expect_error(@() f([1; -1; 1], [1; 2], int32(1)), 'splitmex:lengthMismatch');
 expect_error(@() f([1; -1], [1; 2], 1), 'splitmex:inputClass');
 expect_error(@() f([1; -1], [1; 2]), 'EMLRT:runTime:WrongNumberOfInputs');
-try
-  r = cell(1, 10);
-  [r{:}] = f([1; -1], [2; 1], int32(0));
-  error('no error for ten outputs');
-catch err
-  assert(strcmp(err.identifier, 'EMLRT:runTime:TooManyOutputArguments'), err.identifier);
-end
+expect_error(@() f([1; -1], [2; 1], int32(0)), 'EMLRT:runTime:TooManyOutputArguments', 10);

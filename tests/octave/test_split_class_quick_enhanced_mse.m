@@ -46,9 +46,7 @@ cases = {
 };
 for k = 1:rows(cases)
   [y, x, ml] = cases{k, :};
-  r = cell(1, 9);
-  [r{:}] = f(y, x, ml);
-  assert(all(cellfun(@(v) isequal(v, Inf), r)), sprintf('no-split case %d', k));
+  check_no_split(f, y, x, ml, 9, sprintf('no-split case %d', k));
 end
 
 % The caller's variables and a shared copy are unchanged.

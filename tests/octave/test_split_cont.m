@@ -59,15 +59,6 @@ function [loss, sides, t, yl, yr, li, ri, gcv] = ref_split_cont(y, x, L)
   gcv = zeros(n, 1); gcv(ind) = g;
 end
 
-function r = same_bits(a, b)
-  % Same class, shape and bits; any NaN equals any NaN.
-  r = isequal(size(a), size(b)) && strcmp(class(a), class(b));
-  if r
-    na = isnan(double(a(:))); nb = isnan(double(b(:)));
-    r = isequal(na, nb) && isequal(typecast(double(a(~na)), 'uint64'), typecast(double(b(~nb)), 'uint64'));
-  end
-end
-
 mods = {@split_cont_ext, @split_cont_ext_bounded};
 same = @same_bits;
 
@@ -89,19 +80,7 @@ cases = {
 };
 for m = 1:numel(mods)
   f = mods{m};
-  for k = 1:rows(cases)
-    [y, x, L, w_loss, w_sides, w_t, w_yl, w_yr, w_left, w_right, w_gcv] = cases{k, :};
-    [loss, sides, t, t2, yl, yr, li, ri, gcv] = f(y, x, int32(L));
-    what = sprintf('%s, case %d', func2str(f), k);
-    assert(same(loss, w_loss), [what ': split_loss']);
-    assert(same(sides, w_sides), [what ': side_values']);
-    assert(same(t, w_t) && same(t2, w_t), [what ': thresholds']);
-    assert(same(yl, w_yl), [what ': y_left']);
-    assert(same(yr, w_yr), [what ': y_right']);
-    assert(isequal(li, w_left) && islogical(li), [what ': left_ind']);
-    assert(isequal(ri, w_right) && islogical(ri), [what ': right_ind']);
-    assert(same(gcv, w_gcv), [what ': GCV_vec']);
-  end
+  check_split_outputs(f, cases, func2str(f));
   % One output asked for.
   assert(same(f([3; 1; 4; 1; 5; 9; 2; 6], [0.5; 0.1; 0.9; 0.2; 0.4; 0.8; 0.3; 0.7], int32(2)), 239/32));
 end
@@ -137,13 +116,7 @@ for trial = 1:40
   end
   [w{1:8}] = ref_split_cont(y, x, L);
   for m = 1:numel(mods)
-    [loss, sides, t, t2, yl, yr, li, ri, gcv] = mods{m}(y, x, int32(L));
-    what = sprintf('%s, trial %d', func2str(mods{m}), trial);
-    assert(same(loss, w{1}) && same(sides, w{2}), [what ': loss or sides']);
-    assert(same(t, w{3}) && same(t2, w{3}), [what ': threshold']);
-    assert(same(yl, w{4}) && same(yr, w{5}), [what ': sides']);
-    assert(isequal(li, w{6}) && isequal(ri, w{7}), [what ': indicators']);
-    assert(same(gcv, w{8}), [what ': GCV_vec']);
+    check_split_outputs(mods{m}, [{y, x, L}, w], sprintf('%s, trial %d', func2str(mods{m}), trial));
   end
 end
 
@@ -154,9 +127,7 @@ L = int32(2499);
 a = cell(1, 9); b = cell(1, 9);
 [a{:}] = split_cont_ext_bounded(y(1:5000), x(1:5000), L);
 [b{:}] = split_cont_ext(y(1:5000), x(1:5000), L);
-for k = 1:9
-  assert(same(a{k}, b{k}), sprintf('5000 rows: output %d differs between the builds', k));
-end
+check_same_outputs(a, b, '5000 rows, the two builds');
 expect_error(@() split_cont_ext_bounded(y, x, L), 'splitmex:inputSize');
 assert(isfinite(split_cont_ext(y, x, L)));
 

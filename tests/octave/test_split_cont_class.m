@@ -69,15 +69,6 @@ function [loss, sides, t, yl, yr, li, ri, gcv] = ref_split_cont_class(y, x, L)
   gcv = zeros(n, 1); gcv(ind) = g;
 end
 
-function r = same_bits(a, b)
-  % Same class, shape and bits; any NaN equals any NaN.
-  r = isequal(size(a), size(b)) && strcmp(class(a), class(b));
-  if r
-    na = isnan(double(a(:))); nb = isnan(double(b(:)));
-    r = isequal(na, nb) && isequal(typecast(double(a(~na)), 'uint64'), typecast(double(b(~nb)), 'uint64'));
-  end
-end
-
 f = @split_cont_class_ext;
 same = @same_bits;
 
@@ -106,18 +97,7 @@ cases = {
   [-1; 0; 1], (1:3)', 1, ...
     0.5, [-1; 1], 1.5, -1, [0; 1], logical([1; 0; 0]), logical([0; 1; 1]), [1; 0.5; 0]
 };
-for k = 1:rows(cases)
-  [y, x, L, w_loss, w_sides, w_t, w_yl, w_yr, w_left, w_right, w_gcv] = cases{k, :};
-  [loss, sides, t, t2, yl, yr, li, ri, gcv] = f(y, x, int32(L));
-  what = sprintf('case %d', k);
-  assert(isempty(w_loss) || same(loss, w_loss), [what ': split_loss']);
-  assert(isempty(w_sides) || same(sides, w_sides), [what ': side_values']);
-  assert(isempty(w_t) || same(t, w_t) && same(t2, w_t), [what ': thresholds']);
-  assert(isempty(w_left) || same(yl, w_yl) && same(yr, w_yr), [what ': y_left, y_right']);
-  assert(isempty(w_left) || isequal(li, w_left) && islogical(li), [what ': left_ind']);
-  assert(isempty(w_right) || isequal(ri, w_right) && islogical(ri), [what ': right_ind']);
-  assert(isempty(w_gcv) || same(gcv, w_gcv), [what ': GCV_vec']);
-end
+check_split_outputs(f, cases, func2str(f));
 assert(same(f([-1; -1; -1; 1; 1; 1], (1:6)', int32(2)), 1/6));
 
 % Random -1/+1 nodes against the matrix form.
@@ -132,13 +112,7 @@ for trial = 1:40
   x = floor(rand(n, 1) * (2 + mod(trial, 7))) / 3;
   x(rand(n, 1) < 0.08) = NaN;
   [w{1:8}] = ref_split_cont_class(y, x, L);
-  [loss, sides, t, t2, yl, yr, li, ri, gcv] = f(y, x, int32(L));
-  what = sprintf('trial %d', trial);
-  assert(same(loss, w{1}) && same(sides, w{2}), [what ': loss or sides']);
-  assert(same(t, w{3}) && same(t2, w{3}), [what ': threshold']);
-  assert(same(yl, w{4}) && same(yr, w{5}), [what ': sides']);
-  assert(isequal(li, w{6}) && isequal(ri, w{7}), [what ': indicators']);
-  assert(same(gcv, w{8}), [what ': GCV_vec']);
+  check_split_outputs(f, [{y, x, L}, w], sprintf('trial %d', trial));
 end
 
 % Errors.

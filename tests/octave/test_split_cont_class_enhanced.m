@@ -2,43 +2,14 @@
 % classification modules against a step-by-step search written here.
 1;
 
-function s = lr_sum(v)
-  s = 0;
-  for q = 1:numel(v)
-    s = s + v(q);
-  end
-end
-
-function r = lg(v)
-  % log2 through mantissa and exponent.
-  if v == 0
-    r = -Inf;
-    return;
-  end
-  [f, e] = log2(v);
-  if f == 0.5
-    r = e - 1;
-  else
-    r = log(f) / 0.6931471805599453 + e;
-  end
-end
-
-function h = bin_ent(p)
-  if p == 0 || p == 1
-    h = 0;
-  else
-    h = (-p * lg(p)) - (1 - p) * lg(1 - p);
-  end
-end
-
 function c = gain_curve(v)
   m = numel(v);
   s = (v + 1) / 2;
-  h0 = bin_ent(lr_sum(s) / m);
+  h0 = bin_ent_me(lr_sum(s) / m);
   c = zeros(m - 1, 1);
   for k = 1:m-1
-    hl = bin_ent(1 - lr_sum(s(1:k)) / k);
-    hr = bin_ent(1 - lr_sum(s(k+1:m)) / (m - k));
+    hl = bin_ent_me(1 - lr_sum(s(1:k)) / k);
+    hr = bin_ent_me(1 - lr_sum(s(k+1:m)) / (m - k));
     c(k) = (h0 - (k / m) * hl) - ((m - k) / m) * hr;
   end
 end
@@ -116,17 +87,6 @@ function r = oracle(y, x, ml, share_error)
        x < t, x >= t, gcv, gain_vec, best, mat};
 end
 
-function ok = same_bits(a, b)
-  ok = isequal(class(a), class(b)) && isequal(size(a), size(b));
-  if ok && isfloat(a)
-    a = a(:);
-    b = b(:);
-    ok = all(typecast(a, 'uint64') == typecast(b, 'uint64') | (isnan(a) & isnan(b)));
-  elseif ok
-    ok = isequal(a, b);
-  end
-end
-
 function check_against_oracle(f, share_error, to_ml, seed)
   rand('seed', seed);
   for iter = 1:90
@@ -161,9 +121,7 @@ function check_against_oracle(f, share_error, to_ml, seed)
     got = cell(1, 12);
     [got{:}] = f(y, x, to_ml(ml));
     want = oracle(y, x, ml, share_error);
-    for k = 1:12
-      assert(same_bits(got{k}, want{k}), sprintf('iter %d (n = %d, ml = %g): output %d differs', iter, n, ml, k));
-    end
+    check_same_outputs(got, want, sprintf('iter %d (n = %d, ml = %g)', iter, n, ml));
   end
 end
 
@@ -199,9 +157,7 @@ assert(isequal(size(mat), [1 5]) && numel(gain_vec) == 2);
 y = [1; -1; -1; 1; 1; -1; 1; 1]; x = [5; 3; 3; 8; 1; 2; 7; 3];
 all12 = cell(1, 12); [all12{:}] = f(y, x, int32(2));
 few = cell(1, 11); [few{:}] = f(y, x, int32(2));
-for k = 1:11
-  assert(same_bits(all12{k}, few{k}));
-end
+check_same_outputs(all12, few, 'eleven outputs against twelve');
 assert(f(y, x, int32(2)) == all12{1});
 
 % Errors.

@@ -2,8 +2,7 @@
 % user would.
 
 mods = {@split_cont_enhanced_ext, @split_cont_enhanced_ext_bounded};
-bits = @(v) typecast(double(v(:)), 'uint64');
-same = @(a, b) isequal(size(a), size(b)) && strcmp(class(a), class(b)) && isequal(bits(a), bits(b));
+same = @exact_bits;
 
 % Hand-derived cases: y, x, min_length, then the outputs (the threshold once).
 cases = {
@@ -26,19 +25,7 @@ cases = {
 };
 for m = 1:numel(mods)
   f = mods{m};
-  for k = 1:rows(cases)
-    [y, x, L, w_loss, w_sides, w_t, w_yl, w_yr, w_left, w_right, w_gcv] = cases{k, :};
-    [loss, sides, t, t2, yl, yr, li, ri, gcv] = f(y, x, int32(L));
-    what = sprintf('%s, case %d', func2str(f), k);
-    assert(same(loss, w_loss), [what ': split_loss']);
-    assert(same(sides, w_sides), [what ': side_values']);
-    assert(same(t, w_t) && same(t2, w_t), [what ': thresholds']);
-    assert(same(yl, w_yl), [what ': y_left']);
-    assert(same(yr, w_yr), [what ': y_right']);
-    assert(isequal(li, w_left) && islogical(li), [what ': left_ind']);
-    assert(isequal(ri, w_right) && islogical(ri), [what ': right_ind']);
-    assert(same(gcv, w_gcv), [what ': GCV_vec']);
-  end
+  check_split_outputs(f, cases, func2str(f), same);
   % One output asked for: the loss alone.
   assert(same(f([3; 1; 4; 1; 5; 9; 2; 6], [0.5; 0.1; 0.9; 0.2; 0.4; 0.8; 0.3; 0.7], int32(2)), 239/32));
   % A NaN response is not refused; it makes the loss NaN.

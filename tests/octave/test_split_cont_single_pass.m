@@ -4,43 +4,11 @@
 % on hand-derived cases and against a step-by-step search written here.
 1;
 
-function s = lr_sum(v)
-  % Left-to-right sum from 0.
-  s = 0;
-  for i = 1:numel(v)
-    s = s + v(i);
-  end
-end
-
 function v = pop_var(v)
   n = numel(v);
   m = lr_sum(v) / n;
   d = v - m;
   v = lr_sum(d .* d) / n;
-end
-
-function l = log2_me(x)
-  % log2 from mantissa and exponent.
-  if x == 0
-    l = -Inf;
-    return;
-  end
-  [f, e] = log2(x);
-  if f < 0
-    l = NaN;  % the real logarithm of a negative number, not a complex one
-  elseif f == 0.5
-    l = e - 1;
-  else
-    l = log(f) / 0.6931471805599453 + e;
-  end
-end
-
-function h = bin_ent_me(p)
-  if p == 0 || p == 1
-    h = 0;
-  else
-    h = (-p * log2_me(p)) - (1 - p) * log2_me(1 - p);
-  end
 end
 
 function g = gini_side(m, n, p)
@@ -114,16 +82,6 @@ function [loss, sides, t] = reference(kind, y, x, ml)
     sides = [ml_left; ml_right];
   else
     sides = [label_of(ml_left); label_of(ml_right)];
-  end
-end
-
-function ok = same_bits(a, b)
-  % Equal shapes and bits; any two NaNs count as equal.
-  ok = isequal(size(a), size(b)) && isequal(isnan(a), isnan(b));
-  if ok
-    a = a(~isnan(a));
-    b = b(~isnan(b));
-    ok = isequal(typecast(a(:), 'uint64'), typecast(b(:), 'uint64'));
   end
 end
 
