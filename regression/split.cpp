@@ -9,6 +9,7 @@
 
 #include "common/cuts.hpp"
 #include "common/error.hpp"
+#include "common/interval_pruning.hpp"
 #include "common/sort.hpp"
 
 namespace splitmex {
@@ -183,9 +184,9 @@ Found search_sweep(const Node& nd, const Pass& p, Lanes& s) {
 // of a pass finite.
 constexpr double kTameMagnitude = 1e100;
 
-// The same choice as search_sweep with fewer candidates formed exactly.
-// Each admissible candidate gets an interval that certainly holds the
-// criterion the exact form computes:
+// The same choice as search_sweep with fewer candidates formed exactly
+// (common/interval_pruning.hpp). Each admissible candidate gets an interval
+// that certainly holds the criterion the exact form computes:
 // - the real within-side sum of squares is enclosed from per-category sums
 //   of the responses shifted by c (error at most E = 32 G Q + 128 G w_i^2,
 //   Q the side's shifted sum of squares, w_i the held-out shifted response
@@ -195,16 +196,11 @@ constexpr double kTameMagnitude = 1e100;
 //   d = 16 G (sum |y| + 2 |y_i|) / size, so its sum of squares about that
 //   mean exceeds the real one by at most size d^2, and its own rounding is
 //   relative at most G.
-// A candidate whose lower bound exceeds the smallest upper bound U is
-// strictly worse than the one attaining U and is never the first minimum;
-// the others are formed exactly (side means, then one pass over the
-// observations) in order, skipping those whose lower bound is not below
-// the best criterion formed so far.
+// A candidate formed exactly takes its side means, then one pass over the
+// observations.
 Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
-  constexpr double u = 0x1p-53;
-  constexpr double tiny = 1e-280;
   const int32_t K = nd.K;
-  const double G = 1.02 * (static_cast<double>(nd.n) + static_cast<double>(K) + 10.0) * u;
+  const double G = pruning::sum_rounding(static_cast<double>(nd.n) + static_cast<double>(K));
   // The held-out observation's shifted value, in its category's sums.
   const int32_t h = p.skip >= 0 ? nd.cat_of[p.skip] : -1;
   const double wi = h >= 0 ? nd.w[p.skip] : 0.0;
@@ -248,18 +244,15 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
   const double hr = h >= 0 ? static_cast<double>(p.rank[h]) : -1.0;
   auto side = [&](double size, double sw, double sww, double sya, bool holds_h, double& lo, double& hi) {
     const double extra = holds_h ? wi * wi : 0.0;
-    const double approx = sww - (sw * sw) / size;
-    const double e = 32.0 * G * std::fabs(sww) + 128.0 * G * extra + tiny;
+    const double e = 32.0 * G * std::fabs(sww) + 128.0 * G * extra + pruning::kTiny;
     const double d = 16.0 * G * ((sya + 2.0 * (holds_h ? yi : 0.0)) / size);
-    lo = approx - e > 0.0 ? approx - e : 0.0;  // every value here is finite
-    hi = approx + e + size * (d * d);
+    pruning::side_interval(size, sw, sww, e, size * (d * d), lo, hi);
   };
-  s.sse_l.assign(static_cast<size_t>(2 * K), 0.0);
+  s.sse_l.assign(static_cast<size_t>(K), 0.0);
   double* lo_c = s.sse_l.data();
-  double* hi_c = lo_c + K;
   double n_l = 0.0, total = 0.0;
   for (int32_t r = 0; r < K; ++r) total += p.count[r];
-  double best_hi = kInf;
+  pruning::FirstMinByIntervals pick;
   std::vector<int32_t>& admissible = s.candidates;
   admissible.clear();
   for (int32_t j = 1; j < K; ++j) {
@@ -270,15 +263,12 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
     double ll, lh, rl, rh;
     side(n_l, pw[j], pww[j], pya[j], hr >= 0 && hr < j, ll, lh);
     side(n_r, qw[j], qww[j], qya[j], hr >= j, rl, rh);
-    lo_c[j] = (((ll + rl) * (1.0 - G)) / p.divisor) * (1.0 - 4.0 * u);
-    hi_c[j] = (((lh + rh) * (1.0 + G)) / p.divisor) * (1.0 + 4.0 * u) + tiny;
-    if (hi_c[j] < best_hi) best_hi = hi_c[j];
+    lo_c[j] = pruning::candidate_lower(ll + rl, G, p.divisor);
+    pick.note_upper(pruning::candidate_upper(lh + rh, G, p.divisor));
   }
   Found f;
-  double best = kInf;
   for (int32_t j : admissible) {
-    // Only a strictly smaller criterion replaces the best so far.
-    if (lo_c[j] > best_hi || lo_c[j] >= best) continue;
+    if (!pick.worth_forming(lo_c[j])) continue;
     double m_l, m_r, a, b;
     side_means(p, K, j, m_l, m_r, a, b);
     double sl = 0.0, sr = 0.0;
@@ -291,11 +281,7 @@ Found search_pruned(const Node& nd, const Pass& p, Lanes& s) {
         sr += (v - m_r) * (v - m_r);
       }
     }
-    const double crit = (sl + sr) / p.divisor;
-    if (best > crit) {
-      best = crit;
-      f = {true, j, m_l, m_r};
-    }
+    if (pick.offer((sl + sr) / p.divisor)) f = {true, j, m_l, m_r};
   }
   return f;
 }

@@ -1,7 +1,6 @@
 #include "regression/split_cont.hpp"
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "common/cuts.hpp"
 #include "common/error.hpp"
 #include "common/extreme.hpp"
+#include "common/interval_pruning.hpp"
 #include "common/stable_sort_into.hpp"
 #include "common/threshold_outputs.hpp"
 
@@ -175,23 +175,16 @@ inline double exact_cut(const double* v, int32_t m, int32_t k, double prefix, do
 }
 
 // A leave-one-out pass over tame responses, same choice as search_pass
-// with fewer exact candidates. For each candidate an interval is formed
-// that certainly holds the value the exact form computes: the side sums of
-// squared deviations are enclosed from prefix sums of the responses shifted
-// by c (their real value differs from that of the prefix formula by at most
-// 8 G Q, Q the side's shifted sum of squares, G a bound on the relative
-// rounding of a sum of m terms), and the exact form's own rounding (its
-// mean, each square, each sum: relative at most G, plus the term of the
+// with fewer exact candidates (common/interval_pruning.hpp). The side sums
+// of squared deviations are enclosed from prefix sums of the responses
+// shifted by c (their real value differs from that of the prefix formula by
+// at most 8 G Q, Q the side's shifted sum of squares, G a bound on the
+// relative rounding of a sum of m terms), and the exact form's own rounding
+// (its mean, each square, each sum: relative at most G, plus the term of the
 // mean's error, at most G^2 (sum |v|)^2 / size) widens the interval.
 // Rounding of 1e10 + value is monotone, so the penalised bounds hold too.
-// Every candidate whose lower bound exceeds the smallest upper bound U is
-// strictly worse than the one attaining U and can never be the first
-// minimum; the others are formed exactly in order, skipping those whose
-// lower bound is not below the best value formed so far.
 Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t ml, double c, Scratch& s) {
-  constexpr double u = 0x1p-53;
-  constexpr double tiny = 1e-280;  // absolute slack for gradual underflow
-  const double G = 1.02 * (static_cast<double>(m) + 10.0) * u;
+  const double G = pruning::sum_rounding(static_cast<double>(m));
   s.pre_sum[0] = s.pre_w[0] = s.pre_ww[0] = s.pre_abs[0] = 0.0;
   for (int32_t i = 0; i < m; ++i) {
     const double wi = v[i] - c;
@@ -210,40 +203,33 @@ Choice search_pass_pruned(const double* v, const double* w, int32_t m, int32_t m
   // [lo, hi] of a side's exactly formed sum of squares, before the factor
   // of the final rounding.
   auto side = [G](double size, double sw, double sww, double sabs, double& lo, double& hi) {
-    const double approx = sww - (sw * sw) / size;
-    const double e = 8.0 * G * sww + tiny;
-    lo = approx - e > 0.0 ? approx - e : 0.0;  // every value here is finite
-    hi = approx + e + (G * G * sabs) * (sabs / size);
+    const double e = 8.0 * G * sww + pruning::kTiny;
+    pruning::side_interval(size, sw, sww, e, (G * G * sabs) * (sabs / size), lo, hi);
   };
   const int32_t lo_k = ml, hi_k = m - ml;
   double* lo = s.epe;
-  double* hi = s.q;
-  double best_hi = std::numeric_limits<double>::infinity();
+  pruning::FirstMinByIntervals pick;
   for (int32_t k = lo_k; k <= hi_k; ++k) {
     double ll, lh, rl, rh;
     side(static_cast<double>(k), s.pre_w[k], s.pre_ww[k], s.pre_abs[k], ll, lh);
     side(static_cast<double>(m - k), s.suf_w[k], s.suf_ww[k], s.suf_abs[k], rl, rh);
-    double a = ((ll + rl) * (1.0 - G)) * (1.0 - 4.0 * u);
-    double b = ((lh + rh) * (1.0 + G)) * (1.0 + 4.0 * u) + tiny;
+    double a = pruning::candidate_lower(ll + rl, G);
+    double b = pruning::candidate_upper(lh + rh, G);
     if (!(w[k] != w[k - 1])) {
       a = kEqualXPenalty + a;
       b = kEqualXPenalty + b;
     }
     lo[k] = a;
-    hi[k] = b;
-    if (b < best_hi) best_hi = b;
+    pick.note_upper(b);
   }
   int32_t best_k = -1;
-  double best = 0.0, best_al = 0.0, best_ar = 0.0;
+  double best_al = 0.0, best_ar = 0.0;
   for (int32_t k = lo_k; k <= hi_k; ++k) {
-    // Only a strictly smaller value replaces the best so far.
-    if (lo[k] > best_hi || (best_k >= 0 && lo[k] >= best)) continue;
+    if (!pick.worth_forming(lo[k])) continue;
     double al, ar;
     const double epe = exact_cut(v, m, k, s.pre_sum[k], al, ar);
-    const double value = kEqualXPenalty * static_cast<double>(!(w[k] != w[k - 1])) + epe;
-    if (best_k < 0 || value < best) {
+    if (pick.offer(kEqualXPenalty * static_cast<double>(!(w[k] != w[k - 1])) + epe)) {
       best_k = k;
-      best = value;
       best_al = al;
       best_ar = ar;
     }
