@@ -2,66 +2,16 @@
 // C++ entry, 20 and 500 categories, at n = 1000 and 5000.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <random>
-#include <vector>
-
+#include "bench/support.hpp"
 #include "regression/split.hpp"
 
 namespace {
 
 using namespace splitmex;
+using namespace splitmex::bench;
 
-struct Node {
-  std::vector<double> y, x;
-};
-
-// Category codes (kind 2: 20 of them, kind 3: 500), numeric y.
-Node make_node(int32_t n, int kind) {
-  std::mt19937_64 rng(42);
-  std::normal_distribution<double> g(0, 1);
-  Node node;
-  node.y.resize(n);
-  node.x.resize(n);
-  for (int32_t i = 0; i < n; ++i) {
-    node.x[i] = static_cast<double>(rng() % (kind == 2 ? 20 : 500));
-    const double signal = node.x[i] * (kind == 2 ? 0.1 : 0.004);
-    node.y[i] = signal * 2.0 + g(rng);
-  }
-  return node;
-}
-
-struct FreeBlock {
-  void operator()(void* p) const { std::free(p); }
-};
-
-template <class Entry>
-void run_calls(benchmark::State& state, int kind, const char* kinds, Entry entry, bool work_area) {
-  const Node node = make_node(static_cast<int32_t>(state.range(0)), kind);
-  Call c;
-  c.in1 = {node.y.data(), static_cast<int32_t>(node.y.size()), nullptr};
-  c.in2 = {node.x.data(), static_cast<int32_t>(node.x.size()), nullptr};
-  c.scalar_i32 = 5;
-  c.scalar = 5;
-  c.wanted = 9;
-  for (auto _ : state) {
-    std::unique_ptr<void, FreeBlock> area;
-    if (work_area) {
-      // As the frame takes it: zeroed lazily, touched only where used.
-      area.reset(std::calloc(1, 1600000024u));
-      c.work_area = area.get();
-      c.work_area_bytes = 1600000024u;
-    }
-    Outputs out(kinds);
-    entry(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
-}
-
-void BM_Split(benchmark::State& s) { run_calls(s, 2, "SPVVMVVVV", split, false); }
-void BM_SplitManyCategories(benchmark::State& s) { run_calls(s, 3, "SPVVMVVVV", split, false); }
+void BM_Split(benchmark::State& s) { time_node_calls(s, 2, "SPVVMVVVV", split); }
+void BM_SplitManyCategories(benchmark::State& s) { time_node_calls(s, 3, "SPVVMVVVV", split); }
 
 BENCHMARK(BM_Split)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitManyCategories)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);

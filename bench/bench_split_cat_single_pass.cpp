@@ -9,22 +9,20 @@
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "impurity/category_cut_walk.hpp"
 
 namespace {
 
 using namespace splitmex;
-
-struct Data {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 // K categories with random sizes (every category at least once when K <=
 // n); labels depend on the category so the order and the cuts matter.
-Data make_data(int32_t n, int32_t K, bool labels) {
+Node make_data(int32_t n, int32_t K, bool labels) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> g(0, 1);
-  Data d;
+  Node d;
   d.x.resize(n);
   d.y.resize(n);
   if (K >= n) {
@@ -46,17 +44,8 @@ Data make_data(int32_t n, int32_t K, bool labels) {
 void run_calls(benchmark::State& state, bool labels, Entry entry) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   const int32_t K = state.range(1) == 0 ? n : static_cast<int32_t>(state.range(1));
-  const Data d = make_data(n, K, labels);
-  Call c;
-  c.in1 = {d.y.data(), n, nullptr};
-  c.in2 = {d.x.data(), n, nullptr};
-  c.scalar = 5;
-  c.wanted = 8;
-  for (auto _ : state) {
-    Outputs out("SVVVMVVV");
-    entry(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node d = make_data(n, K, labels);
+  time_calls(state, make_call_double(d, 5, 8), "SVVVMVVV", entry);
 }
 
 void BM_SplitCartEnhanced(benchmark::State& s) { run_calls(s, false, split_cart_enhanced); }

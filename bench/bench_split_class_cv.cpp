@@ -7,24 +7,22 @@
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "classification_categorical/split_class_cv_kernel.hpp"
 
 namespace {
 
 using namespace splitmex;
-
-struct Data {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 // K categories, each present; the share of +1 differs by category.
-Data make_data(int32_t n, int32_t K) {
+Node make_data(int32_t n, int32_t K) {
   std::mt19937_64 rng(7);
   std::uniform_int_distribution<int32_t> cat(0, K - 1);
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<double> share(static_cast<size_t>(K));
   for (double& s : share) s = u(rng);
-  Data d;
+  Node d;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t c = i < K ? i : cat(rng);
     d.x.push_back(c + 1.0);
@@ -33,34 +31,15 @@ Data make_data(int32_t n, int32_t K) {
   return d;
 }
 
-Call call_of(const Data& d, int32_t ml) {
-  Call c;
-  c.in1 = {d.y.data(), static_cast<int32_t>(d.y.size()), nullptr};
-  c.in2 = {d.x.data(), static_cast<int32_t>(d.x.size()), nullptr};
-  c.scalar_i32 = ml;
-  c.wanted = 9;
-  return c;
-}
-
 void BM_split_class_cv_enhanced(benchmark::State& state) {
-  const Data d = make_data(5000, static_cast<int32_t>(state.range(0)));
-  const Call c = call_of(d, 5);
-  for (auto _ : state) {
-    Outputs out("SVVVVVVVV", 9);
-    split_class_cv_enhanced(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node d = make_data(5000, static_cast<int32_t>(state.range(0)));
+  time_calls(state, make_call(d, 5, 9), "SVVVVVVVV", split_class_cv_enhanced);
 }
 BENCHMARK(BM_split_class_cv_enhanced)->Arg(10)->Arg(16)->Arg(22)->Unit(benchmark::kMillisecond);
 
 void BM_split_class_cv_enhanced_quicker(benchmark::State& state) {
-  const Data d = make_data(5000, static_cast<int32_t>(state.range(0)));
-  const Call c = call_of(d, 5);
-  for (auto _ : state) {
-    Outputs out("SVVVVVVVVM", 10);
-    split_class_cv_enhanced_quicker(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node d = make_data(5000, static_cast<int32_t>(state.range(0)));
+  time_calls(state, make_call(d, 5, 9), "SVVVVVVVVM", split_class_cv_enhanced_quicker);
 }
 BENCHMARK(BM_split_class_cv_enhanced_quicker)->Arg(52)->Unit(benchmark::kMillisecond);
 
@@ -68,8 +47,8 @@ BENCHMARK(BM_split_class_cv_enhanced_quicker)->Arg(52)->Unit(benchmark::kMillise
 template <bool Grouped>
 void BM_split_class_cv_kernel(benchmark::State& state) {
   using namespace split_class_cv_detail;
-  const Data d = make_data(500, 8);
-  const Call c = call_of(d, 5);
+  const Node d = make_data(500, 8);
+  const Call c = make_call(d, 5, 9);
   const CategoryTable t = make_category_table(c, unique(d.x.data(), 500));
   const EveryGrouping cand{127};
   std::vector<double> sums(127);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classification_categorical/quick_enhanced_engine.hpp"
+#include "bench/support.hpp"
 #include "common/entry.hpp"
 
 namespace splitmex {
@@ -17,20 +18,17 @@ void split_class_quick_enhanced_mse(const Call& c, Outputs& out);
 namespace {
 
 using namespace splitmex;
-
-struct Data {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 // K categories, every one present, the others drawn at random; each
 // category has its own chance of label +1, so the order and the cuts matter.
-Data make_data(int32_t n, int32_t K) {
+Node make_data(int32_t n, int32_t K) {
   std::mt19937_64 rng(11);
   std::uniform_int_distribution<int32_t> cat(0, K - 1);
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<double> p(static_cast<size_t>(K));
   for (auto& v : p) v = u(rng);
-  Data d;
+  Node d;
   d.x.resize(n);
   d.y.resize(n);
   for (int32_t i = 0; i < n; ++i) {
@@ -43,18 +41,8 @@ Data make_data(int32_t n, int32_t K) {
 
 template <class Run>
 void bench(benchmark::State& state, Run run) {
-  const Data d = make_data(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-  Call c;
-  c.in1 = {d.y.data(), static_cast<int32_t>(d.y.size()), nullptr};
-  c.in2 = {d.x.data(), static_cast<int32_t>(d.x.size()), nullptr};
-  c.scalar = 1.0;
-  c.scalar_i32 = 1;
-  c.wanted = 9;
-  for (auto _ : state) {
-    Outputs out("SVVVMVVVV");
-    run(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node d = make_data(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  time_calls(state, make_call(d, 1, 9), "SVVVMVVVV", run);
 }
 
 void BM_SplitClassQuickEnhanced(benchmark::State& state) { bench(state, split_class_quick_enhanced); }

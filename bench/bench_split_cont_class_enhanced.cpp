@@ -6,15 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "classification_continuous/cont_class_enhanced_engine.hpp"
 
 namespace {
 
 using namespace splitmex;
-
-struct Node {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 Node make_node(int n) {
   std::mt19937 g(20261221);
@@ -32,17 +30,10 @@ void run_search(benchmark::State& state, bool step_by_step) {
   const int n = static_cast<int>(state.range(0));
   const int wanted = static_cast<int>(state.range(1));
   const Node d = make_node(n);
-  Call c;
-  c.in1 = {d.y.data(), n, nullptr};
-  c.in2 = {d.x.data(), n, nullptr};
-  c.scalar_i32 = 5;
-  c.scalar = 5;
-  c.wanted = wanted;
-  for (auto _ : state) {
-    Outputs out(cont_class::kKinds, wanted);
+  const auto search = [step_by_step](const Call& c, Outputs& out) {
     cont_class::search<MinLength, Loss>(c, out, step_by_step);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  };
+  time_calls(state, make_call(d, 5, wanted), cont_class::kKinds, search, 0, wanted);
 }
 
 void BM_split_cont_class_enhanced(benchmark::State& s) {

@@ -5,24 +5,22 @@
 // cut updates. The two-lane case holds the kernels to 128-bit vectors.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "regression/split_cont_enhanced.hpp"
 
 namespace {
 
+using namespace splitmex::bench;
+
 constexpr size_t kWorkArea = 599904;
 
-struct Input {
-  std::vector<double> y, x;
-};
-
-Input make_input(int n) {
+Node make_input(int n) {
   std::mt19937_64 rng(42);
   std::normal_distribution<double> g;
-  Input in{std::vector<double>(n), std::vector<double>(n)};
+  Node in{std::vector<double>(n), std::vector<double>(n)};
   for (int i = 0; i < n; ++i) {
     in.y[i] = g(rng);
     in.x[i] = g(rng);
@@ -32,28 +30,10 @@ Input make_input(int n) {
 
 void run(benchmark::State& state, bool bounded, bool two_lane = false) {
   const int n = static_cast<int>(state.range(0));
-  const Input in = make_input(n);
-  splitmex::Call c;
-  c.in1 = {in.y.data(), n, nullptr};
-  c.in2 = {in.x.data(), n, nullptr};
-  c.scalar_i32 = 5;
-  c.scalar = 5;
-  c.wanted = 9;
-  for (auto _ : state) {
-    void* block = nullptr;
-    if (bounded) {
-      block = std::calloc(1, kWorkArea);
-      c.work_area = block;
-      c.work_area_bytes = kWorkArea;
-    }
-    splitmex::Outputs out("SPSSVVLLV", 9);
-    if (two_lane)
-      splitmex::split_cont_enhanced_two_lane(c, out);
-    else
-      splitmex::split_cont_enhanced(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-    std::free(block);
-  }
+  const Node in = make_input(n);
+  time_calls(state, make_call(in, 5, 9), "SPSSVVLLV",
+             two_lane ? splitmex::split_cont_enhanced_two_lane : splitmex::split_cont_enhanced,
+             bounded ? kWorkArea : 0);
   const double updates = static_cast<double>(n) * static_cast<double>(n - 2);
   state.counters["per_update"] =
       benchmark::Counter(updates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -66,16 +46,8 @@ void BM_split_cont_enhanced_two_lane(benchmark::State& state) { run(state, false
 // The step-by-step form, for scale.
 void BM_split_cont_enhanced_reference(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Input in = make_input(n);
-  splitmex::Call c;
-  c.in1 = {in.y.data(), n, nullptr};
-  c.in2 = {in.x.data(), n, nullptr};
-  c.scalar_i32 = 5;
-  for (auto _ : state) {
-    splitmex::Outputs out("SPSSVVLLV", 9);
-    splitmex::split_cont_enhanced_reference(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node in = make_input(n);
+  time_calls(state, make_call(in, 5, 1), "SPSSVVLLV", splitmex::split_cont_enhanced_reference);
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "impurity/split_cont_single_pass.hpp"
 
 namespace {
 
 using namespace splitmex;
-
-struct Node {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 Node make_node(int32_t n, bool labels) {
   std::mt19937_64 rng(42);
@@ -31,16 +29,7 @@ Node make_node(int32_t n, bool labels) {
 template <class Run>
 void run_calls(benchmark::State& state, bool labels, Run run) {
   const Node node = make_node(static_cast<int32_t>(state.range(0)), labels);
-  Call c;
-  c.in1 = {node.y.data(), static_cast<int32_t>(node.y.size()), nullptr};
-  c.in2 = {node.x.data(), static_cast<int32_t>(node.x.size()), nullptr};
-  c.scalar = 5;
-  c.wanted = 8;
-  for (auto _ : state) {
-    Outputs out("SPSSVVLL");
-    run(c, out);
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  time_calls(state, make_call_double(node, 5, 8), "SPSSVVLL", run);
   state.SetComplexityN(state.range(0));
 }
 

@@ -6,11 +6,10 @@
 // coincide and every held-out observation runs a full search.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/support.hpp"
 #include "common/entry.hpp"
 
 namespace splitmex {
@@ -21,19 +20,16 @@ void split_enhanced_saved(const Call& c, Outputs& out);
 namespace {
 
 using namespace splitmex;
-
-struct Data {
-  std::vector<double> y, x;
-};
+using namespace splitmex::bench;
 
 // K categories, each present, with a category effect plus noise.
-Data make_data(int32_t n, int32_t K) {
+Node make_data(int32_t n, int32_t K) {
   std::mt19937_64 rng(11);
   std::normal_distribution<double> g(0, 1);
   std::uniform_int_distribution<int32_t> cat(0, K - 1);
   std::vector<double> effect(static_cast<size_t>(K));
   for (auto& e : effect) e = g(rng);
-  Data d;
+  Node d;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t q = i < K ? i : cat(rng);
     d.x.push_back(q);
@@ -45,25 +41,10 @@ Data make_data(int32_t n, int32_t K) {
 constexpr size_t kWorkAreaBytes = 600559976;
 
 void run(benchmark::State& state, bool saved) {
-  const Data d = make_data(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-  for (auto _ : state) {
-    Call c;
-    c.in1 = {d.y.data(), static_cast<int32_t>(d.y.size()), nullptr};
-    c.in2 = {d.x.data(), static_cast<int32_t>(d.x.size()), nullptr};
-    c.scalar_i32 = 5;
-    c.wanted = 9;
-    Outputs out("SPVVMVVVV");
-    if (saved) {
-      // As the frame does: one zeroed block per call.
-      std::unique_ptr<void, decltype(&std::free)> area(std::calloc(1, kWorkAreaBytes), &std::free);
-      c.work_area = area.get();
-      c.work_area_bytes = kWorkAreaBytes;
-      split_enhanced_saved(c, out);
-    } else {
-      split_enhanced(c, out);
-    }
-    benchmark::DoNotOptimize(out.at(1).scalar);
-  }
+  const Node d = make_data(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+  // As the frame does: the fixed-storage build takes one zeroed block per call.
+  time_calls(state, make_call(d, 5, 9), "SPVVMVVVV", saved ? split_enhanced_saved : split_enhanced,
+             saved ? kWorkAreaBytes : 0);
 }
 
 void BM_split_enhanced(benchmark::State& state) { run(state, false); }
