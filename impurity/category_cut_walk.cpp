@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/labels.hpp"
 #include "common/radix_sortrows.hpp"
 #include "common/sort_key.hpp"
 
@@ -204,6 +205,14 @@ void LabelSums::means(const Node& node, int32_t k, double& m_left, double& m_rig
   }
   m_left = mean(node.left_values(), node.left_size(k));
   m_right = mean(node.right_values(k), node.right_size(k));
+}
+
+Chosen LabelSums::chosen_by_opposite_labels(const Node& node, int32_t k, double loss) const {
+  double ml = 0.0, mr = 0.0;
+  means(node, k, ml, mr);
+  Chosen r{loss, 0.0, 0.0};
+  opposite_label_rule(ml, mr, r.left_value, r.right_value);
+  return r;
 }
 
 }  // namespace category_walk

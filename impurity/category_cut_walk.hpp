@@ -88,6 +88,13 @@ bool build_node(const Call& c, double min_length, Node& node);
 // Outputs 3 to 8 of the chosen cut (k categories left).
 void fill_sides(const Node& node, int32_t k, Outputs& out);
 
+// What a criterion gives the walk for the chosen cut.
+struct Chosen {
+  double loss;         // output 1
+  double left_value;   // output 2, first element
+  double right_value;  // output 2, second element
+};
+
 // The side sums the label criteria need: T = sum of (v + 1)/2 over a side's
 // values and the side's mean response.
 class LabelSums {
@@ -98,17 +105,13 @@ public:
   void shares(const Node& node, int32_t k, double& t_left, double& t_right) const;
   // mean(y_L) and mean(y_R) of cut k.
   void means(const Node& node, int32_t k, double& m_left, double& m_right) const;
+  // Outputs 1 and 2 of the chosen cut k of a label criterion: the loss, and
+  // the side labels by the opposite-label rule from the side means.
+  Chosen chosen_by_opposite_labels(const Node& node, int32_t k, double loss) const;
 
 private:
   bool exact_ = false;
   std::vector<double> positives_;  // K + 1: +1 labels of positions 0 .. j-1
-};
-
-// What a criterion gives the walk for the chosen cut.
-struct Chosen {
-  double loss;         // output 1
-  double left_value;   // output 2, first element
-  double right_value;  // output 2, second element
 };
 
 // The walk with the criterion C (step 7):

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/entropy.hpp"
-#include "common/labels.hpp"
 #include "impurity/category_cut_walk.hpp"
 
 namespace splitmex {
@@ -42,11 +41,7 @@ public:
   }
 
   Chosen chosen(const Node& node, int32_t k, double, double, double best) const {
-    double ml = 0.0, mr = 0.0;
-    sums_.means(node, k, ml, mr);
-    Chosen r{h0_ - best, 0.0, 0.0};
-    opposite_label_rule(ml, mr, r.left_value, r.right_value);
-    return r;
+    return sums_.chosen_by_opposite_labels(node, k, h0_ - best);
   }
 
 private:
