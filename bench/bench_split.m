@@ -17,13 +17,7 @@ for K = levels
     x = floor(rand(n, 1) * K);
     y = x * (2 / K) + randn(n, 1);
     reps = max(3, round(1e8 / (n * n)));
-    out = cell(1, 9);
-    [out{:}] = split_ext(y, x, int32(5));  % warm-up
-    t0 = tic;
-    for r = 1:reps
-      [out{:}] = split_ext(y, x, int32(5));
-    end
-    t = toc(t0) / reps;
+    t = bench_time(@split_ext, {y, x, int32(5)}, 9, reps);
     printf('split_ext K = %3d n = %5d: %9.3f ms per call (%d calls)\n', K, n, t * 1e3, reps);
   end
 end

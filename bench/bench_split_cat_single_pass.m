@@ -39,15 +39,8 @@ for n = sizes
       else
         y = 1 - 2 * (e <= 0);
       end
-      o = cell(1, 8);
-      tic;
-      [o{:}] = f(y, x, 5);  % warm-up (loads the module) and a first timing
-      reps = min(200, max(2, round(0.5 / toc)));
-      tic;
-      for r = 1:reps
-        [o{:}] = f(y, x, 5);
-      end
-      t = toc / reps;
+      % The warm-up call (which loads the module) is also a first timing.
+      [t, ~, reps] = bench_time(f, {y, x, 5}, 8, @(once) min(200, max(2, round(0.5 / once))));
       printf('%-31s n = %7d, K = %7d: %10.3f ms per call (%d reps)\n', func2str(f), n, K, 1000 * t, reps);
     end
   end

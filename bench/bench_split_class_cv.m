@@ -16,12 +16,6 @@ for c = 1:rows(cases)
   share = rand(K, 1);
   y = 1 - 2 * (rand(n, 1) >= share(x));
   f = str2func(name);
-  o = cell(1, 9);
-  [o{:}] = f(y, x, int32(5));   % warm-up: loads the module
-  tic;
-  for r = 1:reps
-    [o{:}] = f(y, x, int32(5));
-  end
-  t = toc / reps;
+  [t, o] = bench_time(f, {y, x, int32(5)}, 9, reps);
   printf('%-38s n = %d, K = %2d: %10.3f ms per call (%d candidates)\n', name, n, K, 1000 * t, numel(o{9}));
 end

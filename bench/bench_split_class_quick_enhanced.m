@@ -23,20 +23,12 @@ for K = Ks
   y = 2 * (rand(n, 1) < p(round(x / 1.5))) - 1;
   for q = 1:rows(mods)
     [name, f, ml] = mods{q, :};
-    r = cell(1, 9);
-    [r{:}] = f(y, x, ml);          % warm-up
-    t = tic;
-    [r{:}] = f(y, x, ml);
-    once = toc(t);
+    once = bench_time(f, {y, x, ml}, 9, 1);
     calls = reps;
     if calls == 0
       calls = max(1, min(200, floor(1 / max(once, 1e-6))));
     end
-    t = tic;
-    for c = 1:calls
-      [r{:}] = f(y, x, ml);
-    end
-    per_call = toc(t) / calls;
+    [per_call, r] = bench_time(f, {y, x, ml}, 9, calls);
     printf('%-36s n = %d  K = %4d  %9.3f ms per call (%d calls), split_loss %.6f\n', ...
            name, n, K, 1e3 * per_call, calls, r{1});
   end

@@ -13,12 +13,6 @@ for n = sizes
   x = round(randn(n, 1) * 1000) / 100;
   y = 2 * ((x + randn(n, 1)) > 0) - 1;
   reps = max(3, round(2e8 / n^2));
-  out = cell(1, 9);
-  [out{:}] = split_cont_class_ext(y, x, int32(5));  % warm-up
-  t0 = tic;
-  for r = 1:reps
-    [out{:}] = split_cont_class_ext(y, x, int32(5));
-  end
-  t = toc(t0) / reps;
+  t = bench_time(@split_cont_class_ext, {y, x, int32(5)}, 9, reps);
   printf('split_cont_class_ext n = %5d: %9.3f ms per call (%d calls)\n', n, t * 1e3, reps);
 end

@@ -12,13 +12,8 @@ for n = [1000 5000]
       if wanted == 12 && n == 5000
         reps = 5;
       end
-      o = cell(1, wanted);
-      [o{:}] = mods{q}(y, x, int32(5));  % warm-up
-      tic;
-      for r = 1:reps
-        [o{:}] = mods{q}(y, x, int32(5));
-      end
-      printf('%-36s n = %4d, %2d outputs: %8.3f ms per call\n', names{q}, n, wanted, 1000 * toc / reps);
+      t = bench_time(mods{q}, {y, x, int32(5)}, wanted, reps);
+      printf('%-36s n = %4d, %2d outputs: %8.3f ms per call\n', names{q}, n, wanted, 1000 * t);
     end
   end
 end

@@ -25,13 +25,7 @@ for n = sizes
     if ~isempty(only) && ~strcmp(only, name)
       continue;
     end
-    out = cell(1, 9);
-    [out{:}] = f(y, x, int32(5));  % warm-up
-    t0 = tic;
-    for r = 1:reps
-      [out{:}] = f(y, x, int32(5));
-    end
-    t = toc(t0) / reps;
+    t = bench_time(f, {y, x, int32(5)}, 9, reps);
     printf('%-32s n = %5d: %8.3f ms per call, %6.3f ns per update (%d calls)\n', ...
            func2str(f), n, t * 1e3, t / (n * (n - 2)) * 1e9, reps);
   end

@@ -17,13 +17,8 @@ for c = 1:rows(cases)
     else
       y = 2 * ((x + randn(n, 1)) > 0) - 1;
     end
-    f(y, x, 5);  % load the module, warm the caches
     reps = max(3, min(200, round(2e6 / n)));
-    tic;
-    for r = 1:reps
-      [l, s, t, t2, yl, yr, li, ri] = f(y, x, 5);
-    end
-    per_call = toc / reps;
+    per_call = bench_time(f, {y, x, 5}, 8, reps);  % after a call that loads the module
     printf('%-9s n = %7d: %10.3f ms per call (%d calls)\n', cases{c, 2}, n, 1e3 * per_call, reps);
   end
 end
