@@ -2,10 +2,7 @@
 // error), on the C++ entries, with values derived by hand.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>

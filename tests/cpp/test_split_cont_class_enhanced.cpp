@@ -1,7 +1,6 @@
 // The leave-one-out entropy-gain classification split on a continuous
 // predictor (misclassification score, int32 min_length), and the agreement of
 // its two paths on both instantiations of the engine.
-#include <limits>
 #include <random>
 
 #include "common/entropy.hpp"

@@ -1,8 +1,6 @@
 // The share-error variant: same search, held-out rows scored by the squared
 // error of their side's share of class +1, min_length a double truncated
 // toward zero.
-#include <limits>
-
 #include "tests/cpp/test_split_cont_class_enhanced_support.hpp"
 
 namespace {
