@@ -17,11 +17,10 @@
 // bits; the step-by-step form is the fallback and the reference of the tests.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "common/cut_kernels.hpp"
 #include "common/cuts.hpp"
 #include "common/entropy.hpp"
 #include "common/entry.hpp"
@@ -57,129 +56,35 @@ inline void variance_curve_step_by_step(const double* ys, int32_t n, int32_t fir
   for (int32_t j = 0; j < count; ++j) crit[j] = variance_cut(ys, n, first + j);
 }
 
-// The same values, kLanes consecutive cuts at a time. Each lane keeps its own
-// accumulator and adds its rows in their sequential order, so every cut sees
-// exactly the sums of variance_cut. The long runs of rows that every lane of
-// a block owns are written on vectors of two doubles (one element per cut,
-// element-wise IEEE operations, no contraction), which keeps the
-// accumulators in registers; the short ragged ends, where a row belongs to
-// some lanes only, are plain loops over the lanes.
-//
-// The left mean is a left-to-right sum from 0, which is the running prefix
-// sum itself; every other sum depends on the cut's own mean or start, so it
-// is O(n) per cut.
-inline constexpr int kVarianceLanes = 8;
-
-// Two lanes in one vector register (the baseline of every x86-64 target;
-// other targets lower it to scalars). Four of them, named, so that the
-// compiler keeps every accumulator in a register.
-typedef double LanePair __attribute__((vector_size(2 * sizeof(double))));
-
-inline LanePair load_pair(const double* p) {
-  LanePair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void store_pair(double* p, LanePair v) { std::memcpy(p, &v, sizeof v); }
-
-// acc[l] += (rows[i] - m[l])^2 for the rows i = 0..rows_n-1 in order, l = 0..7.
-inline void add_squared_deviations(double* acc, const double* rows, int32_t rows_n, const double* m) {
-  const LanePair m0 = load_pair(m), m1 = load_pair(m + 2), m2 = load_pair(m + 4), m3 = load_pair(m + 6);
-  LanePair a0 = load_pair(acc), a1 = load_pair(acc + 2), a2 = load_pair(acc + 4), a3 = load_pair(acc + 6);
-  for (int32_t i = 0; i < rows_n; ++i) {
-    const double y = rows[i];
-    const LanePair d0 = y - m0, d1 = y - m1, d2 = y - m2, d3 = y - m3;
-    a0 += d0 * d0;
-    a1 += d1 * d1;
-    a2 += d2 * d2;
-    a3 += d3 * d3;
-  }
-  store_pair(acc, a0);
-  store_pair(acc + 2, a1);
-  store_pair(acc + 4, a2);
-  store_pair(acc + 6, a3);
-}
-
-// acc[l] += rows[i] for the rows i = 0..rows_n-1 in order, l = 0..7.
-inline void add_rows(double* acc, const double* rows, int32_t rows_n) {
-  LanePair a0 = load_pair(acc), a1 = load_pair(acc + 2), a2 = load_pair(acc + 4), a3 = load_pair(acc + 6);
-  for (int32_t i = 0; i < rows_n; ++i) {
-    const double y = rows[i];
-    a0 += y;
-    a1 += y;
-    a2 += y;
-    a3 += y;
-  }
-  store_pair(acc, a0);
-  store_pair(acc + 2, a1);
-  store_pair(acc + 4, a2);
-  store_pair(acc + 6, a3);
-}
-
+// The same values, eight consecutive cuts at a time (common/cut_kernels.hpp):
+// each cut's sums are formed on their own, in their sequential order, so
+// every cut sees exactly the sums of variance_cut. The left mean's sum from
+// 0 is the running prefix sum itself; the left squared deviations, the right
+// sum and the right squared deviations depend on the cut's own mean or
+// start, so they are O(n) per cut.
 inline void variance_curve_blocked(const double* ys, int32_t n, int32_t first, int32_t count, double* crit) {
-  constexpr int kLanes = kVarianceLanes;
+  using V = cut_kernels::v2d;
   const int32_t last = first + count - 1;
-  std::vector<double> prefix(static_cast<size_t>(last) + 1);
-  prefix[0] = 0.0;
-  for (int32_t i = 0; i < last; ++i) prefix[i + 1] = prefix[i] + ys[i];
+  const size_t len = static_cast<size_t>(last) + 1;
+  // Per cut k: a side's mean, then its sum of squared deviations; the left
+  // side first, its term var_l * k kept in crit, then the right side in the
+  // same two arrays.
+  std::vector<double> stats(2 * len);
+  double* avg = stats.data();
+  double* sq = avg + len;
+  cut_kernels::left_means(ys, first, last, avg);
+  cut_kernels::left_squares<V>(ys, first, last, avg, sq);
+  for (int32_t j = 0; j < count; ++j) {
+    const double kl = static_cast<double>(first + j);
+    crit[j] = (sq[first + j] / kl) * kl;
+  }
+  cut_kernels::right_means<V>(ys, n, first, last, avg);
+  cut_kernels::right_squares<V>(ys, n, first, last, avg, sq);
   const double nd = static_cast<double>(n);
-
-  for (int64_t j0 = 0; j0 < count; j0 += kLanes) {
-    int32_t kk[kLanes];
-    double kl[kLanes], kr[kLanes], m[kLanes], acc[kLanes], vl[kLanes];
-    for (int l = 0; l < kLanes; ++l) {
-      // A short last block repeats its last cut.
-      kk[l] = first + static_cast<int32_t>(std::min<int64_t>(j0 + l, count - 1));
-      kl[l] = static_cast<double>(kk[l]);
-      kr[l] = static_cast<double>(n - kk[l]);
-    }
-    const int32_t kmin = kk[0];
-    const int32_t kmax = kk[kLanes - 1];
-
-    // Left side, rows 0..k-1: squared deviations from the left mean; rows
-    // kmin..kmax-1 belong to the lanes whose cut lies beyond them.
-    for (int l = 0; l < kLanes; ++l) {
-      m[l] = prefix[kk[l]] / kl[l];
-      acc[l] = 0.0;
-    }
-    add_squared_deviations(acc, ys, kmin, m);
-    for (int32_t i = kmin; i < kmax; ++i) {
-      for (int l = 0; l < kLanes; ++l) {
-        if (i < kk[l]) {
-          const double d = ys[i] - m[l];
-          acc[l] += d * d;
-        }
-      }
-    }
-    for (int l = 0; l < kLanes; ++l) vl[l] = acc[l] / kl[l];
-
-    // Right side, rows k..n-1: its sum, then squared deviations from its
-    // mean; rows kmin..kmax-1 first, for the lanes whose cut lies before them.
-    for (int l = 0; l < kLanes; ++l) acc[l] = 0.0;
-    for (int32_t i = kmin; i < kmax; ++i)
-      for (int l = 0; l < kLanes; ++l)
-        if (i >= kk[l]) acc[l] += ys[i];
-    add_rows(acc, ys + kmax, n - kmax);
-    for (int l = 0; l < kLanes; ++l) {
-      m[l] = acc[l] / kr[l];
-      acc[l] = 0.0;
-    }
-    for (int32_t i = kmin; i < kmax; ++i) {
-      for (int l = 0; l < kLanes; ++l) {
-        if (i >= kk[l]) {
-          const double d = ys[i] - m[l];
-          acc[l] += d * d;
-        }
-      }
-    }
-    add_squared_deviations(acc, ys + kmax, n - kmax, m);
-
-    const int lanes = static_cast<int>(std::min<int64_t>(kLanes, count - j0));
-    for (int l = 0; l < lanes; ++l) {
-      const double vr = acc[l] / kr[l];
-      crit[j0 + l] = (vl[l] * kl[l] + vr * kr[l]) / nd;
-    }
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t k = first + j;
+    const double kr = static_cast<double>(n - k);
+    crit[j] = (crit[j] + (sq[k] / kr) * kr) / nd;
   }
 }
 
