@@ -156,6 +156,41 @@ assert(l == -4 * ramp && t == 4.5 && isequal(sv, [1; 1]));
 h0 = bin_ent_me(2 / 6);
 assert(t == 4.5 && l == h0 - (3 * ramp + ((h0 - (4/6) * 1) - (2/6) * 0)) && isequal(sv, [1; -1]));
 
+% The ramp decides between two candidates whose criteria differ by less
+% than their ramp difference: under a minimum the earlier one wins although
+% the later is strictly smaller, under a maximum the later one wins although
+% the earlier is strictly larger. Each row: the two cuts (the winner first),
+% their criteria formed by hand, and the expected threshold.
+y_var = [0; 1e-10; 0; 0];  % variance, tiny deviations
+var_k1 = (0 * 1 + pop_var(y_var(2:4)) * 3) / 4;
+var_k2 = (pop_var(y_var(1:2)) * 2 + 0 * 2) / 4;
+y_gini = [1; 1; -1; 1; 1; 1; 1; 1; 1];  % Gini: both cuts 2/9 but for rounding
+gini_k2 = gini_side(2, 9, 1) + gini_side(7, 9, 6 / 7);
+gini_k6 = gini_side(6, 9, 5 / 6) + gini_side(3, 9, 1);
+y_ent = [1; -1; 1; 1; 1; 1; 1; 1; -1; 1];  % entropy: mirrored cuts 2 and 8
+h0_ent = bin_ent_me(8 / 10);
+ent_k8 = (h0_ent - (8 / 10) * bin_ent_me(1 - 7 / 8)) - (2 / 10) * bin_ent_me(1 - 1 / 2);
+ent_k2 = (h0_ent - (2 / 10) * bin_ent_me(1 - 1 / 2)) - (8 / 10) * bin_ent_me(1 - 7 / 8);
+ramp_cases = {
+  % module                              y       winner, its crit  other, its crit  t
+  @split_cont_cart_enhanced_ext,        y_var,  1, var_k1,        2, var_k2,       1.5
+  @split_cont_class_compete_ext,        y_gini, 2, gini_k2,       6, gini_k6,      2.5
+  @split_cont_class_cart_enhanced_ext,  y_ent,  8, ent_k8,        2, ent_k2,       8.5
+};
+for r = 1:rows(ramp_cases)
+  [f, y, kw, cw, ko, co, t_want] = ramp_cases{r, :};
+  maximise = kw > ko;
+  assert((maximise && co > cw) || (~maximise && co < cw), sprintf('ramp case %d: the loser is strictly better', r));
+  assert(abs(co - cw) < abs(kw - ko) * ramp, sprintf('ramp case %d: by less than the ramp difference', r));
+  [l, ~, t] = f(y, (1:numel(y))', 1);
+  if maximise
+    l_want = h0_ent - (kw * ramp + cw);
+  else
+    l_want = kw * ramp + cw;
+  end
+  assert(t == t_want && l == l_want, sprintf('ramp case %d: t %g, loss %.17g', r, t, l));
+end
+
 % Gini: two rows score a half; a side of mean 0 is +1 beside +1; a one-row
 % NaN side still scores 0.5/n.
 [l, sv, t] = split_cont_class_compete_ext([1; -1], [2; 1], 1);
