@@ -21,6 +21,18 @@ assert(crit == 0 && isequal(sv, [1; 3]) && isequal(lc, 1));
 assert(numel(rc) == 3 && rc(1) == 2 && all(isnan(rc(2:3))));
 assert(isequal(yl, 1) && isequal(yr, [3; 7; 8]) && isequal(li, [1; 0; 0; 0]) && isequal(ri, [0; 1; 1; 1]));
 
+% Variance with a NaN response and a NaN predictor value. Categories 1 {5},
+% 2 {NaN} (mean NaN, one row), 3 {1, 3} (mean 2), NaN (no row): the order
+% is 3, 1, then the NaN means by count, 2 before the NaN category. Cut 1:
+% (var([1;3],1)*2 + var([5],1)*2)/5 = 0.4, the NaN response dropped from the
+% right side values but counted in nR and the NaN x row in the divisor; cut
+% 2 scores (var([1;3;5],1)*3 + 0*1)/5 = 1.6; cut 3 leaves nR = 0.
+[crit, sv, lc, rc, yl, yr, li, ri] = split_cart_enhanced_ext([5; NaN; 7; 1; 3], [1; 2; NaN; 3; 3], 1);
+assert(crit == 0.4 && isequal(sv, [2; 5]) && isequal(lc, 3), sprintf('NaN response crit %.17g', crit));
+assert(numel(rc) == 3 && isequal(rc(1:2), [1; 2]) && isnan(rc(3)));
+assert(isequal(yl, [1; 3]) && isequaln(yr, [5; NaN; 7]));
+assert(isequal(li, [0; 0; 1; 1; 0]) && isequal(ri, [1; 1; 0; 0; 1]));
+
 % Entropy: both category means 0, so category 2 (more rows) comes first;
 % the gain is (1 - (4/6)*1) - (2/6)*1 = 2^-54 > 0 and output 1 = 1 - 2^-54.
 [crit, sv, lc, rc, yl, yr, li, ri] = split_class_cart_enhanced_ext([-1; 1; -1; 1; -1; 1], [1; 1; 2; 2; 2; 2], 1);
