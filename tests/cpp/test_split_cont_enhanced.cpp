@@ -154,6 +154,25 @@ std::vector<Case> hand_cases() {
     c.want.gcv = {10000, 10000, 10000};
     cases.push_back(c);
   }
+  {
+    // A cut between two NaNs is not penalised. Sorted rows (1,0) (2,0)
+    // (NaN,0) (NaN,100). All rows: cut 3 (NaN|NaN) has sum of squares 0
+    // against 5000 at cut 2, so t = NaN. Without row 1 or row 2 the NaN|NaN
+    // cut wins again (0 against 5000) and the row goes right (mean 100; with
+    // a penalty the cut 2|NaN would give mean 50); without row 3 the cut
+    // 2|NaN wins, t = NaN, right mean 100; without row 4 every sum of squares
+    // is 0, cut 1 (t = 1.5) and x = NaN goes right (mean 0).
+    Case c{"nan_nan_cut_unpenalised", {0, 0, 0, 100}, {1, 2, kNaN, kNaN}, 1, {}};
+    c.want.loss = 10000;
+    c.want.sides = {0, 100};
+    c.want.t = c.want.t_right = kNaN;
+    c.want.y_left = {};
+    c.want.y_right = {};
+    c.want.left = {0, 0, 0, 0};
+    c.want.right = {0, 0, 0, 0};
+    c.want.gcv = {10000, 10000, 10000, 10000};
+    cases.push_back(c);
+  }
   return cases;
 }
 

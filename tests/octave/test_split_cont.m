@@ -77,6 +77,11 @@ cases = {
   [10; 20; 30; 40; 100], [1; 2; 3; 3; 5], 2, ...
     6675/5, [15; 170/3], 2.5, [10; 20], [30; 40; 100], logical([1; 1; 0; 0; 0]), ...
     logical([0; 0; 1; 1; 1]), [225; 0; 1600; 625; 4225]
+  % a cut between two NaNs is not penalised: on all rows it wins (sum of
+  % squares 0 against 5000 at 2|NaN), the threshold is NaN; holding out row
+  % 1 or 2 it wins again and the row goes right (mean 100)
+  [0; 0; 0; 100], [1; 2; NaN; NaN], 1, ...
+    10000, [0; 100], NaN, zeros(0, 1), zeros(0, 1), false(4, 1), false(4, 1), [10000; 10000; 10000; 10000]
 };
 for m = 1:numel(mods)
   f = mods{m};

@@ -22,6 +22,12 @@ cases = {
   % either side, and every held-out row of a NaN-threshold pass goes right
   [100; 0; 0], [NaN; 1; 2], 1, ...
     10000, [0; 100], NaN, zeros(0, 1), zeros(0, 1), false(3, 1), false(3, 1), [10000; 10000; 10000]
+  % a cut between two NaNs is not penalised: on all rows it wins (sum of
+  % squares 0 against 5000 at 2|NaN); holding out row 1 or 2 it wins again
+  % and the row goes right (mean 100), where a penalty would leave the cut
+  % 2|NaN with right mean 50
+  [0; 0; 0; 100], [1; 2; NaN; NaN], 1, ...
+    10000, [0; 100], NaN, zeros(0, 1), zeros(0, 1), false(4, 1), false(4, 1), [10000; 10000; 10000; 10000]
 };
 for m = 1:numel(mods)
   f = mods{m};
