@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "common/entry.hpp"
@@ -46,6 +47,7 @@ TEST(PerformSplit, Rules) {
       {"NaN category matches nothing", {kNaN, 2}, {kNaN, 2}, 1, {0, 1}, {1, 0}},
       {"empty x, threshold", {}, {1}, 0, {}, {}},
       {"empty x, categories", {}, {}, 1, {}, {}},
+      {"empty x, threshold, no criterion", {}, {}, 0, {}, {}},
       {"-0 equals +0", {-0.0, 0.0, 1}, {0.0}, 1, {1, 1, 0}, {0, 0, 1}},
       {"runs copy the decision", {2, 2, 5, 5, 2}, {2}, 1, {1, 1, 0, 0, 1}, {0, 0, 1, 1, 0}},
   };
@@ -58,4 +60,30 @@ TEST(PerformSplit, Rules) {
 
 TEST(PerformSplit, ThresholdRuleWithoutAThresholdIsRefused) {
   EXPECT_TRUE(raises([] { apply({1, 2}, {}, 0); }, ids::empty_criterion));
+}
+
+namespace {
+
+// Counts the data blocks of every record, to see each one freed once.
+int g_blocks_taken = 0;
+int g_blocks_freed = 0;
+void* counting_calloc(size_t count, size_t size) {
+  ++g_blocks_taken;
+  return std::calloc(count, size);
+}
+void counting_free(void* p) {
+  ++g_blocks_freed;
+  std::free(p);
+}
+constexpr dyn_array_allocator kCounting{counting_calloc, counting_free};
+
+}  // namespace
+
+TEST(PerformSplit, AFailedCallFreesEveryOutputOnce) {
+  g_blocks_taken = g_blocks_freed = 0;
+  const dyn_array_allocator* previous = dyn_array_set_allocator(&kCounting);
+  EXPECT_TRUE(raises([] { apply({1, 2, 3}, {}, 0); }, ids::empty_criterion));
+  dyn_array_set_allocator(previous);
+  ASSERT_GT(g_blocks_taken, 0) << "the outputs are no longer sized before the failure";
+  EXPECT_EQ(g_blocks_freed, g_blocks_taken);
 }
