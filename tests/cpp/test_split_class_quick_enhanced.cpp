@@ -166,6 +166,69 @@ TEST(SplitClassQuickEnhanced, OneRowRuleRounding) {
   EXPECT_EQ(col(b, 9), expect);
 }
 
+// Equal gains at two cuts: the smaller prefix wins, in the full-sample pass
+// and in a leave-one-out computation. Categories 1 [-1 -1], 2 [-1 +1] and
+// 3 [+1 +1] (means -1, 0, 1; min_length 1): the cuts e = 1 and e = 2 leave a
+// pure side of 2 and a side of 4 with one minority label, and
+// bin_ent(1/4) == bin_ent(3/4) bit for bit, so the gains tie and e = 1 is
+// returned. Leave-one-out: a -1 of category 1 and a +1 of category 3 leave
+// the mixed side [-1 -1 +1] worse than [-1 +1 +1 +1] (3/5 bin_ent(1/3) <
+// 4/5 bin_ent(1/4)), so they land with the majority (labels -1 / +1, shares
+// 1/3 / 2/3); a row of category 2 gives it the mean of one neighbour, ties by
+// value with it or not, and the pure cut sends it with the other class.
+TEST(SplitClassQuickEnhanced, EqualGainsTakeTheSmallestCut) {
+  const std::vector<double> y = {1, -1, -1, 1, -1, 1}, x = {3, 1, 2, 2, 1, 3};
+  const Outputs a = run_i32(y, x, 1);
+  const Outputs b = run_dbl(y, x, 1.0);
+  for (const Outputs* out : {&a, &b}) {
+    EXPECT_EQ(col(*out, 3), std::vector<double>{1});
+    EXPECT_EQ(col(*out, 4), (std::vector<double>{2, 3}));
+    EXPECT_EQ(col(*out, 2), (std::vector<double>{-1, 1}));
+    EXPECT_EQ(col(*out, 7), (std::vector<double>{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(col(*out, 6), (std::vector<double>{-1, 1, 1, 1}));
+  }
+  EXPECT_EQ(col(a, 9), (std::vector<double>{0, 0, 1, 1, 0, 0}));
+  EXPECT_EQ(a.at(1).scalar, 2.0 / 6.0);
+  const double lo = (0.0 - 1.0 / 3.0) * (0.0 - 1.0 / 3.0), hi = (1.0 - 2.0 / 3.0) * (1.0 - 2.0 / 3.0);
+  EXPECT_EQ(col(b, 9), (std::vector<double>{lo, lo, 1, 1, hi, hi}));
+  EXPECT_EQ(b.at(1).scalar, (hi + (hi + (1.0 + (1.0 + (lo + lo))))) / 6.0);
+
+  // Category 2 now [-1 +1 +1]: holding out one of its +1 rows (visits 4 and
+  // 5: category 1, then 2 by label) leaves the node above on n - 1 = 6 rows,
+  // so the leave-one-out cuts tie and e = 1 puts category 2 on the right
+  // ([-1 +1 +1 +1]: label +1, loss 0; share 3/4). At e = 2 it would be on
+  // the left ([-1 -1 -1 +1]: label -1, share 1/4).
+  const std::vector<double> y7 = {-1, -1, -1, 1, 1, 1, 1}, x7 = {1, 1, 2, 2, 2, 3, 3};
+  const std::vector<double> g = col(run_i32(y7, x7, 1), 9), h = col(run_dbl(y7, x7, 1.0), 9);
+  ASSERT_EQ(g.size(), 7u);
+  ASSERT_EQ(h.size(), 7u);
+  EXPECT_EQ((std::vector<double>{g[3], g[4]}), (std::vector<double>{0, 0}));
+  EXPECT_EQ((std::vector<double>{h[3], h[4]}), (std::vector<double>{0.0625, 0.0625}));
+}
+
+// The leave-one-out pass takes the best admissible cut even at gain 0 (its
+// best gain starts at -Inf), while the full-sample pass needs a positive one.
+// Categories 1 [-1 +1] and 2 [-1 -1], min_length 1. Holding out the +1 leaves
+// three -1: the one cut has gain 0, puts category 1 (now tied at mean -1 with
+// category 2, smaller value) on the left and predicts -1 (share 0): loss 1,
+// not +Inf. The -1 of category 1 is cut off to the right (+1, share 1), the
+// -1 rows of category 2 stay left (-1, share 0).
+TEST(SplitClassQuickEnhanced, LeaveOneOutTakesAZeroGainCut) {
+  const std::vector<double> y = {-1, 1, -1, -1}, x = {1, 1, 2, 2};
+  const Outputs a = run_i32(y, x, 1);
+  const Outputs b = run_dbl(y, x, 1.0);
+  for (const Outputs* out : {&a, &b}) {
+    EXPECT_EQ(col(*out, 9), (std::vector<double>{0, 0, 1, 1}));
+    EXPECT_EQ(out->at(1).scalar, 0.5);
+    EXPECT_EQ(col(*out, 3), std::vector<double>{2});
+    EXPECT_EQ(col(*out, 4), std::vector<double>{1});
+    EXPECT_EQ(col(*out, 2), (std::vector<double>{-1, 1}));  // mean of [-1 +1] is 0: +1
+    EXPECT_EQ(col(*out, 5), (std::vector<double>{-1, -1}));
+    EXPECT_EQ(col(*out, 6), (std::vector<double>{-1, 1}));
+    EXPECT_EQ(col(*out, 8), (std::vector<double>{1, 1, 0, 0}));
+  }
+}
+
 // A label outside -1/+1 (a 0, share 0.5) takes the step-by-step form.
 // Categories 1 [-1 -1] and 2 [0 +1 +1], min_length 1. Held out: a -1 leaves
 // [-1] beside [0 1 1] (left label -1, share 0: loss 0); the 0 leaves [1 1]

@@ -25,6 +25,12 @@ assert(isequal(li, [0; 0; 0; 0; 1; 1; 1; 1; 1; 0; 0; 0]) && isequal(ri, 1 - li))
 assert(isequal(yl, [-1; -1; -1; -1; 1]) && isequal(yr, [-1; -1; -1; 1; 1; 1; 1]));
 assert(isequal(size(yl), [5 1]));
 
+% Categories 1 [-1 -1], 2 [-1 +1], 3 [+1 +1]: the cuts after category 1 and
+% after category 2 have exactly equal gains; the first is returned.
+[loss, labels, lc, rc, ~, ~, li, ~, gcv] = f([1; -1; -1; 1; -1; 1], [3; 1; 2; 2; 1; 3], int32(1));
+assert(isequal(lc, 1) && isequal(rc, [2; 3]) && isequal(labels, [-1; 1]), 'equal gains: smallest cut');
+assert(isequal(li, [1; 1; 0; 0; 0; 0]) && isequal(gcv, [0; 0; 1; 1; 0; 0]) && loss == 2 / 6);
+
 % 25 labels +1 among 49: mean(y) * 49 falls short of 1, so the one-row rule
 % predicts the lone +1 of category 1 as -1.
 y = [1; repmat([-1; 1], 24, 1)];
