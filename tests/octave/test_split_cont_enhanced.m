@@ -1,5 +1,86 @@
 % split_cont_enhanced_ext and split_cont_enhanced_ext_bounded, called as a
-% user would.
+% user would, against hand-derived cases and against a step-by-step search
+% written here: side means and sums of squares from scratch for the first
+% held-out row, then the one-value replacement updates from one held-out row
+% to the next.
+1;
+
+function [mu, s] = side_stats(v)
+  % Left-to-right mean; two-pass sum of squared deviations, as the
+  % population variance times the size.
+  a = 0;
+  for q = 1:numel(v)
+    a = a + v(q);
+  end
+  mu = a / numel(v);
+  s = 0;
+  for q = 1:numel(v)
+    d = v(q) - mu;
+    s = s + d * d;
+  end
+  s = (s / numel(v)) * numel(v);
+end
+
+function [al, ar, sl, sr] = all_cuts(v)
+  m = numel(v);
+  al = zeros(m - 1, 1); ar = al; sl = al; sr = al;
+  for i = 1:m - 1
+    [al(i), sl(i)] = side_stats(v(1:i));
+    [ar(i), sr(i)] = side_stats(v(i + 1:m));
+  end
+end
+
+function [mn, sn] = replace_one(mo, so, r, y_out, y_in)
+  mn = ((r * mo - y_out) + y_in) / r;
+  d = y_out - mo; dl = mo - mn; e = y_in - mn;
+  sn = (((so - d * d) - d * (dl * 2)) + (r - 1) * (dl * dl)) + e * e;
+end
+
+function [k, t] = first_cut(epe, w, L)
+  ks = (L:numel(w) - L)';
+  cand = 1e10 * double(~(w(ks + 1) ~= w(ks))) + epe(ks);
+  [~, p] = min(cand);   % first minimum, NaN skipped
+  k = p + L - 1;
+  t = (w(k) + w(k + 1)) / 2;
+end
+
+function [loss, sides, t, yl, yr, li, ri, gcv] = ref_split_cont_enhanced(y, x, L)
+  n = numel(y); m = n - 1;
+  [~, ind] = sort(x);   % stable, NaN last
+  ys = y(ind); xs = x(ind);
+  g = zeros(n, 1); total = 0;
+  for j = 1:n
+    w = xs; w(j) = [];
+    if j == 1
+      [al, ar, sl, sr] = all_cuts(ys(2:n));
+    else
+      % position j - 1 of the shortened column: y_j out, y_(j-1) in; it is
+      % right of the cuts i < j - 1 and left of the others
+      for i = 1:m - 1
+        if i < j - 1
+          [ar(i), sr(i)] = replace_one(ar(i), sr(i), m - i, ys(j), ys(j - 1));
+        else
+          [al(i), sl(i)] = replace_one(al(i), sl(i), i, ys(j), ys(j - 1));
+        end
+      end
+    end
+    [k, tj] = first_cut(sl + sr, w, L);
+    if xs(j) <= tj
+      p = al(k);
+    else
+      p = ar(k);
+    end
+    g(j) = (ys(j) - p) * (ys(j) - p);
+    total = total + g(j);
+  end
+  [al, ar, sl, sr] = all_cuts(ys);
+  [k, t] = first_cut(sl + sr, xs, L);
+  loss = total / n;
+  sides = [al(k); ar(k)];
+  li = x < t; ri = x >= t;
+  yl = y(li); yr = y(ri);
+  gcv = zeros(n, 1); gcv(ind) = g;
+end
 
 mods = {@split_cont_enhanced_ext, @split_cont_enhanced_ext_bounded};
 same = @exact_bits;
@@ -50,6 +131,35 @@ for m = 1:numel(mods)
   expect_error(@() f((1:5)', (1:5)', 2), 'splitmex:inputClass');
   % The module still works after a failed call.
   assert(same(f([10; 1; 2], [3; 1; 2], int32(1)), 22));
+end
+
+% Random nodes: both modules equal the step-by-step search bit for bit, with
+% runs of equal x, NaN x, few response levels (exact ties between
+% candidates), a large offset (the updates round) and an infinite response.
+rand('seed', 5); randn('seed', 5);
+for trial = 1:40
+  n = 3 + mod(trial * 7, 30);
+  L = 1 + mod(trial, 3);
+  if n < 2 * L + 1
+    continue;
+  end
+  x = floor(rand(n, 1) * 8) / 2;
+  x(rand(n, 1) < 0.1) = NaN;
+  switch mod(trial, 4)
+    case 0
+      y = floor(rand(n, 1) * 3);
+    case 1
+      y = 1e8 + randn(n, 1);
+    otherwise
+      y = randn(n, 1);
+  end
+  if mod(trial, 9) == 4
+    y(1 + mod(trial, n)) = Inf;
+  end
+  [w{1:8}] = ref_split_cont_enhanced(y, x, L);
+  for m = 1:numel(mods)
+    check_split_outputs(mods{m}, [{y, x, L}, w], sprintf('%s, trial %d', func2str(mods{m}), trial));
+  end
 end
 
 % The bound: 5000 rows are accepted by the bounded build, 5001 refused;
