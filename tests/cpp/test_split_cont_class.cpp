@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "classification_continuous/split_cont_class.hpp"
+#include "common/entropy.hpp"
 #include "common/error.hpp"
 #include "tests/cpp/support.hpp"
 
@@ -91,6 +92,32 @@ TEST(SplitContClass, AllXEqual) {
     EXPECT_EQ(r.y_right, (Vec{-1, 1, 1, -1, 1})) << form(ref);
     EXPECT_EQ(r.left, Flags(5, 0)) << form(ref);
     EXPECT_EQ(r.right, Flags(5, 1)) << form(ref);
+  }
+}
+
+// Exactly equal gains: the smallest cut wins, with no ramp toward later
+// cuts. y = 1 -1 1 -1 on x = 1..4, min_length 1. Full sample: cuts 1 and 3
+// (a pure side of entropy e beside a side with two of one class and one of
+// the other) tie bit for bit and beat cut 2 (gain 0), so t = 1.5. The pass
+// without row 1 keeps -1 1 -1: its cuts 1 and 2 tie too; cut 1 (t = 2.5)
+// puts the held-out x = 1 on the side {-1}, a loss of 1 (cut 2 would have
+// given a side of mean 0, label +1, loss 0). Every other pass also costs 1.
+TEST(SplitContClass, EqualGainsGoToTheSmallestCut) {
+  const auto ent = [](double p, double q) { return (-p * log2_frexp(p)) - q * log2_frexp(q); };
+  const double e = ent(1e-10, 1.0 - 1e-10);  // a pure side, its shares moved off 0 and 1
+  const double full1 = (1.0 - 0.25 * e) - 0.75 * ent(2.0 / 3, 1 - 2.0 / 3);
+  const double full3 = (1.0 - 0.75 * ent(1.0 / 3, 1 - 1.0 / 3)) - 0.25 * e;
+  const double parent1 = ent(1.0 / 3, 2.0 / 3);
+  ASSERT_EQ(full1, full3);
+  ASSERT_EQ((parent1 - (1.0 / 3) * e) - 2.0 / 3, (parent1 - 2.0 / 3) - (1.0 / 3) * e);
+  for (bool ref : kForms) {
+    const Result r = run(ref, {1, -1, 1, -1}, {1, 2, 3, 4}, 1);
+    EXPECT_EQ(r.t, 1.5) << form(ref);
+    EXPECT_EQ(r.sides, (Vec{1, -1})) << form(ref);
+    EXPECT_EQ(r.y_left, (Vec{1})) << form(ref);
+    EXPECT_EQ(r.y_right, (Vec{-1, 1, -1})) << form(ref);
+    EXPECT_EQ(r.gcv, (Vec{1, 1, 1, 1})) << form(ref);
+    EXPECT_EQ(r.loss, 1.0) << form(ref);
   }
 }
 

@@ -77,6 +77,29 @@ TEST(SplitContClassEnhanced, EqualGainsGoToTheLaterCut) {
   }
 }
 
+// Cuts 4 and 6 of y = 1 -1 1 1 -1 1 -1 -1 1 -1 (x = 1..10) mirror each
+// other: equal gains in exact arithmetic, but in this form cut 4's is larger
+// by less than the two ramp steps between them, so cut 6 still wins.
+TEST(SplitContClassEnhanced, RampOutweighsALastBitsLead) {
+  const std::vector<double> y{1, -1, 1, 1, -1, 1, -1, -1, 1, -1};
+  std::vector<double> x(10);
+  for (int i = 0; i < 10; ++i) x[i] = i + 1;
+  const double c4 = hand_gain(1, 4.0 / 10, bin_ent(1 - 3.0 / 4), 6.0 / 10, bin_ent(1 - 2.0 / 6));
+  const double c6 = hand_gain(1, 6.0 / 10, bin_ent(1 - 4.0 / 6), 4.0 / 10, bin_ent(1 - 1.0 / 4));
+  ASSERT_GT(c4, c6);
+  ASSERT_LT(c4 - c6, 2 * splitmex::kTieRampStep);
+  for (bool step : {false, true}) {
+    const Outputs out = run_cls(y, x, 1, 11, step);
+    const std::vector<double> g = col(out, 10);
+    ASSERT_EQ(g.size(), 9u);
+    EXPECT_EQ(g[3], c4);
+    EXPECT_EQ(g[5], c6);
+    for (int j : {0, 1, 2, 6, 7, 8}) EXPECT_LT(g[j], c6) << j;
+    EXPECT_EQ(out.at(11).scalar, 6);
+    EXPECT_EQ(out.at(3).scalar, 6.5);
+  }
+}
+
 // One label only: every gain is 0, the ramp picks the last candidate in every
 // pass, every loss is 0.
 TEST(SplitContClassEnhanced, AllLabelsEqual) {
