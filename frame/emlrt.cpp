@@ -15,14 +15,21 @@ volatile sig_atomic_t* emlrtGetBreakCheckFlagAddressR2012b() {
   return &octave_signal_caught;
 }
 
+// One context per module: a call creates it and destroys it again, and
+// modules are not reentrant, so it needs no allocation (nothing here can
+// fail before the frame's error handling is in place).
+namespace {
+runtime_context g_context_storage;
+}
+
 void emlrtCreateRootTLS(runtime_context** ctx, context_record* record) {
-  auto* c = new runtime_context{record->entry_name, emlrtGetBreakCheckFlagAddressR2012b()};
+  g_context_storage = runtime_context{record->entry_name, emlrtGetBreakCheckFlagAddressR2012b()};
   record->first_time = false;
-  *ctx = c;
+  *ctx = &g_context_storage;
 }
 
 void emlrtDestroyRootTLS(runtime_context** ctx) {
-  delete *ctx;
+  if (*ctx != nullptr) **ctx = runtime_context{nullptr, nullptr};
   *ctx = nullptr;
 }
 
