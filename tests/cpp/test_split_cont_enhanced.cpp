@@ -191,6 +191,21 @@ TEST(SplitContEnhanced, NonFiniteResponsesAreNotRefused) {
       // The held-out row's own error involves its non-finite response.
       EXPECT_FALSE(std::isfinite(r.gcv[2])) << name(e);
       ASSERT_EQ(r.left.size(), 6u);
+      // Every cut of the first pass (rows 2..6) has the bad row on one side,
+      // so every candidate is NaN and the first cut wins: t = 2.5, row 1
+      // is predicted by the finite left side [2], error 1. The second pass
+      // replaces 2 by 1 in that left side: t = 2, row 2 goes left, error 1.
+      // From the third pass on the bad row has entered every side's running
+      // values (removing it leaves NaN), so the first cut wins with a
+      // non-finite right side and each remaining row goes right: NaN, also
+      // for the pass that holds the bad row out.
+      const std::string what = std::string(name(e)) + " y3 = " + std::to_string(bad);
+      EXPECT_TRUE(same_vector(r.gcv, {1, 1, kNaN, kNaN, kNaN, kNaN})) << what;
+      EXPECT_TRUE(std::isnan(r.loss)) << what;
+      // All rows, from scratch: every candidate NaN, cut 1; the right mean
+      // holds the bad value itself.
+      EXPECT_EQ(r.t, 1.5) << what;
+      EXPECT_TRUE(same_vector(r.sides, {1, bad})) << what;
     }
   }
 }
