@@ -185,6 +185,23 @@ TEST(SplitClassCvEnhanced, OnlyNanCategories) {
   EXPECT_EQ(col(q, 10), Vec{0});
 }
 
+TEST(SplitClassCvEnhanced, LeadingNanLossesArePassedOver) {
+  // A NaN response makes the loss of every grouping that scores its row NaN;
+  // min_length 2 rules out right {2} (one row), whose loss is Inf. The
+  // choice skips the leading NaN and keeps the first value after it, which
+  // no later NaN replaces. Sorted rows: x 1 1 2 3 3, y 1 NaN -1 -1 1;
+  // category means NaN, -1, 0, so both side means are NaN (0 * NaN counts).
+  const Outputs out = enhanced({1, kNaN, -1, 1, -1}, {3, 1, 2, 1, 3}, 2);
+  EXPECT_TRUE(same_vector(col(out, 9), Vec{kNaN, kInf, kNaN}));
+  EXPECT_EQ(out.at(1).scalar, kInf);
+  EXPECT_EQ(col(out, 2), (Vec{0, 0}));
+  EXPECT_EQ(col(out, 3), (Vec{1, 3}));
+  EXPECT_EQ(col(out, 4), (Vec{2}));
+  EXPECT_TRUE(same_vector(col(out, 5), Vec{1, kNaN, -1, 1}));
+  EXPECT_EQ(col(out, 6), (Vec{-1}));
+  EXPECT_EQ(col(out, 7), (Vec{1, 1, 0, 1, 1}));
+}
+
 TEST(SplitClassCvEnhanced, GuardGivesSingleInfs) {
   Vec y23, x23;
   cycle(23, 46, y23, x23);

@@ -161,8 +161,12 @@ function r = reference(y, x, ml, quick)
     end
     cv(k) = s / n;
   end
-  best = 1;
-  for k = 2:G
+  % first minimum: leading NaNs skipped, strict improvement, all NaN -> 1
+  best = find(~isnan(cv), 1);
+  if isempty(best)
+    best = 1;
+  end
+  for k = best + 1:G
     if cv(k) < cv(best)
       best = k;
     end
@@ -272,7 +276,9 @@ for g = 1:rows(nocand)
 end
 
 %% Random nodes against the reference: -1/+1 labels (the grouped kernel) and
-%% other responses (the row-by-row kernel); NaN and one-row categories,
+%% other responses, NaN and +-Inf among them (the row-by-row kernel, where
+%% 0 * Inf poisons a product and NaN losses meet the choice); NaN and
+%% one-row categories,
 %% min_length from -1 to 3.
 rand('seed', 11);
 for trial = 1:60
@@ -283,8 +289,9 @@ for trial = 1:60
     x(1 + floor(rand * n)) = NaN;
   end
   y = 1 - 2 * (rand(n, 1) < rand);
-  if trial > 45
-    y(1 + floor(rand * n)) = 0.5;
+  if trial > 40
+    odd = [0.5, NaN, Inf, -Inf];
+    y(1 + floor(rand * n)) = odd(1 + mod(trial, 4));
   end
   ml = int32(floor(rand * 5) - 1);
   check_against_reference(@split_class_cv_enhanced_ext, y, x, ml, 0);
