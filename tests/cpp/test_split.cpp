@@ -107,6 +107,27 @@ TEST(Split, TooFewRowsForAnyLeaveOneOutCandidate) {
     EXPECT_EQ(r.sides, (Vec{1.5, 3.5})) << form(ref);
     EXPECT_EQ(r.left_cats, (Vec{1})) << form(ref);
   }
+  // The prediction is the left-to-right sum of the other responses over
+  // n - 1; with these responses the mean of all times n, less y_i, over
+  // n - 1 gives other bits for every observation.
+  const Vec y{0.63, 1.67, 12.26, 19.24};
+  Vec g;
+  for (size_t i = 0; i < y.size(); ++i) {
+    double s = 0.0;
+    for (size_t k = 0; k < y.size(); ++k)
+      if (k != i) s += y[k];
+    const double e = y[i] - s / 3.0;
+    g.push_back(e * e);
+  }
+  const double b1 = (0.63 + 1.67) / 2.0, b2 = (12.26 + 19.24) / 2.0;
+  for (bool ref : kForms) {
+    const Result r = run(ref, y, {1, 1, 2, 2}, 2);
+    EXPECT_TRUE(same_bits(r.gcv, g)) << form(ref);
+    EXPECT_TRUE(same_bits(r.loss, (((g[0] + g[1]) + g[2]) + g[3]) / 4.0)) << form(ref);
+    EXPECT_TRUE(same_bits(r.sides, Vec{b1, b2})) << form(ref);
+    EXPECT_EQ(r.y_left, (Vec{0.63, 1.67})) << form(ref);
+    EXPECT_EQ(r.y_right, (Vec{12.26, 19.24})) << form(ref);
+  }
 }
 
 // y all 1: every residual is 0, output 1 is 0/0; the full pass takes the
@@ -134,6 +155,7 @@ TEST(Split, NoSplitResults) {
       {"no candidate meets min_length", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 3},
       {"a NaN response", {1, kNaN, 3, 4}, {1, 1, 2, 2}, 1},
       {"an infinite response", {1, 2, kInf, 4}, {1, 1, 2, 2}, 1},
+      {"a -Inf response", {1, 2, -kInf, 4}, {1, 1, 2, 2}, 1},
       {"every x NaN", {1, 2, 3}, {kNaN, kNaN, kNaN}, 1},
       {"lengths differ, guard fails", {1, 2, 3}, {4, 4, 4, 4}, 1},
       {"no observation", {}, {}, 1},

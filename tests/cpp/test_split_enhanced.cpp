@@ -100,6 +100,25 @@ struct Case {
 // Hand-derived results; where the two rules differ, both are given.
 TEST(SplitEnhancedCases, HandDerivedResults) {
   const Expected same{};
+  // n = min_length + 2 passes the guard, but no leave-one-out search has an
+  // admissible cut: each response is predicted by (m_all n - y_i) / (n - 1),
+  // which here differs in its last bits from the mean of the other three.
+  const Vec y4{0.63, 1.67, 12.26, 19.24};
+  const double m_all = (((0.63 + 1.67) + 12.26) + 19.24) / 4.0;
+  Vec g4;
+  for (double v : y4) {
+    const double r = v - (m_all * 4.0 - v) / 3.0;
+    g4.push_back(r * r);
+  }
+  const Expected inadmissible{(((g4[0] + g4[1]) + g4[2]) + g4[3]) / 4.0,
+                              {(0.63 + 1.67) / 2.0, (12.26 + 19.24) / 2.0},
+                              {1},
+                              {2},
+                              {0.63, 1.67},
+                              {12.26, 19.24},
+                              {1, 1, 0, 0},
+                              {0, 0, 1, 1},
+                              g4};
   const std::vector<Case> cases = {
       // Every held-out response predicted exactly: 0/0.
       {"exact predictions", {5, 5, 7, 7}, {1, 1, 2, 2}, 1,
@@ -131,6 +150,7 @@ TEST(SplitEnhancedCases, HandDerivedResults) {
       {"min_length 0", {1, 3, 7}, {1, 1, kNaN}, 0,
        {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {7}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}},
        {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}}},
+      {"no admissible leave-one-out cut", y4, {1, 1, 2, 2}, 2, inadmissible, same},
       {"min_length negative", {1, 3, 7}, {1, 1, kNaN}, -7,
        {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {7}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}},
        {kInf, {2, kNaN}, {1}, {kNaN}, {1, 3}, {}, {1, 1, 0}, {0, 0, 1}, {4, 4, kInf}}},
@@ -189,6 +209,7 @@ TEST(SplitEnhancedCases, NoSplitResult) {
       {"n = min_length + 1", {1, 2, 3}, {1, 1, 2}, 2},
       {"largest min_length", {1, 2, 3, 4}, {1, 1, 2, 2}, std::numeric_limits<int32_t>::max()},
       {"no admissible full-sample cut", {1, 2, 3, 4}, {1, 1, 1, 2}, 2},
+      {"a -Inf response", {-kInf, 1, 5, 7}, {1, 1, 2, 2}, 1},
       {"empty", {}, {}, 1},
       {"every x NaN", {1, 2, 3}, {kNaN, kNaN, kNaN}, 0},
   };

@@ -100,6 +100,20 @@ outs = cell(1, 9);
 want = {22.5 / 4, [1.5; 9], 1, [3; 2], [1; 2], [10; 11; 6], [1; 1; 0; 0; 0], [0; 0; 1; 1; 1], [9; 2.25; 2.25; 9; 0]};
 check_same_outputs(outs, want, 'worked node');
 
+% n = 2 min_length: no leave-one-out search takes a candidate, so each
+% response is predicted by the left-to-right sum of the other three over 3
+% (here never the bits of the mean of all times n, less y_i, over n - 1).
+y = [0.63; 1.67; 12.26; 19.24];
+r = zeros(4, 1);
+for i = 1:4
+  others = y; others(i) = [];
+  r(i) = y(i) - lr_sum(others) / 3;
+end
+[outs{:}] = split_ext(y, [1; 1; 2; 2], int32(2));
+want = {lr_sum(r .* r) / 4, [lr_sum(y(1:2)) / 2; lr_sum(y(3:4)) / 2], 1, 2, y(1:2), y(3:4), ...
+        [1; 1; 0; 0], [0; 0; 1; 1], r .* r};
+check_same_outputs(outs, want, 'n = 2 min_length');
+
 % No split: every output a single Inf, output 2 [Inf; Inf].
 nosplit = {Inf, [Inf; Inf], Inf, Inf, Inf, Inf, Inf, Inf, Inf};
 nodes = {
@@ -108,6 +122,7 @@ nodes = {
   [1; 2; 3; 4], [1; 2; 1; 2], intmax('int32')
   [1; 2; 3; 4; 5], (1:5)', 3               % no candidate meets min_length
   [1; 2; Inf; 4], [1; 1; 2; 2], 1          % a non-finite response
+  [1; 2; -Inf; 4], [1; 1; 2; 2], 1
   [1; 2; 3], [NaN; NaN; NaN], 1            % every x NaN
   [1; 2; 3], [4; 4; 4; 4], 1               % lengths differ, guard fails
 };

@@ -30,6 +30,14 @@ end
 % (categories by mean) and y_left / y_right by indicator (every response);
 % the saved build gives GCV_vec in sorted row order and the side vectors
 % (responses below +Inf, category by category).
+% n = min_length + 2 passes the guard, but no leave-one-out search has an
+% admissible cut: each response is predicted by (m_all n - y_i) / (n - 1),
+% which here differs in its last bits from the mean of the other three.
+y4 = [0.63; 1.67; 12.26; 19.24];
+r4 = y4 - (lr_sum(y4) / 4 * 4 - y4) / 3;
+g4 = r4 .* r4;
+want4 = {lr_sum(g4) / 4, [lr_sum(y4(1:2)) / 2; lr_sum(y4(3:4)) / 2], 1, 2, y4(1:2), y4(3:4), ...
+         [1;1;0;0], [0;0;1;1], g4};
 cases = {
   % label            y                  x                   ml  one-move result / saved result
   'exact predictions', [5;5;7;7], [1;1;2;2], 1, ...
@@ -53,6 +61,7 @@ cases = {
   'min_length 0', [1;3;7], [1;1;NaN], 0, ...
     {Inf, [2;NaN], 1, NaN, [1;3], 7, [1;1;0], [0;0;1], [4;4;Inf]}, ...
     {Inf, [2;NaN], 1, NaN, [1;3], zeros(0, 1), [1;1;0], [0;0;1], [4;4;Inf]}
+  'no admissible leave-one-out cut', y4, [1;1;2;2], 2, want4, want4
 };
 for k = 1:rows(cases)
   [label, y, x, ml, want_one_move, want_saved] = cases{k, :};
@@ -87,6 +96,7 @@ guards = {
   'n = min_length + 1',  [1;2;3],   [1;1;2],   2
   'largest min_length',  [1;2;3;4], [1;1;2;2], intmax('int32')
   'no admissible cut',   [1;2;3;4], [1;1;1;2], 2
+  'a -Inf response',     [-Inf;1;5;7], [1;1;2;2], 1
   'every x NaN',         [1;2;3],   NaN(3,1),  0
   'empty',               zeros(0,1), zeros(0,1), 1
 };
