@@ -100,7 +100,7 @@ file(GLOB _octave_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/octave/test_
 foreach(_t ${_octave_tests})
   get_filename_component(_name ${_t} NAME_WE)
   add_test(NAME octave_${_name}
-    COMMAND ${OCTAVE_EXECUTABLE} --no-gui --no-window-system --norc --quiet --eval
+    COMMAND ${OCTAVE_EXECUTABLE} --no-gui --no-window-system --norc --no-history --quiet --eval
       "addpath('${SPLITMEX_MODULE_DIR}'); addpath('${CMAKE_BINARY_DIR}/probe'); addpath('${CMAKE_SOURCE_DIR}/tests/octave'); ${_name}; disp('PASS ${_name}')"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(octave_${_name} PROPERTIES
