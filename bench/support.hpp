@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/entry.hpp"
+#include "tests/call_support.hpp"
 
 namespace splitmex {
 namespace bench {
@@ -48,44 +49,15 @@ inline Node random_node(int32_t n, int kind) {
 // A call on the node with an int32 min_length (also given as the double
 // input 3, as the module frame does for the int32 modules).
 inline Call make_call(const Node& node, int32_t min_length, int wanted) {
-  Call c;
-  c.in1 = {node.y.data(), static_cast<int32_t>(node.y.size()), nullptr};
-  c.in2 = {node.x.data(), static_cast<int32_t>(node.x.size()), nullptr};
-  c.scalar_i32 = min_length;
-  c.scalar = min_length;
-  c.wanted = wanted;
-  return c;
+  return calls::make_call(node.y, node.x, min_length, wanted);
 }
 
 // A call on the node with a double min_length (scalar_i32 stays 0).
 inline Call make_call_double(const Node& node, double min_length, int wanted) {
-  Call c;
-  c.in1 = {node.y.data(), static_cast<int32_t>(node.y.size()), nullptr};
-  c.in2 = {node.x.data(), static_cast<int32_t>(node.x.size()), nullptr};
-  c.scalar = min_length;
-  c.wanted = wanted;
-  return c;
+  return calls::make_call_double(node.y, node.x, min_length, wanted);
 }
 
-// A block of the given size as the frame takes it per call: zeroed lazily
-// by the allocator, touched only where used.
-class WorkArea {
-public:
-  explicit WorkArea(size_t bytes) : block_(std::calloc(1, bytes)), bytes_(bytes) {
-    if (!block_) throw std::bad_alloc();
-  }
-  void attach(Call& c) const {
-    c.work_area = block_.get();
-    c.work_area_bytes = bytes_;
-  }
-
-private:
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  std::unique_ptr<void, Free> block_;
-  size_t bytes_;
-};
+using calls::WorkArea;
 
 // One entry(c, out) per iteration into fresh outputs of the given kinds
 // (`wanted` of them; all by default). With work_area_bytes > 0 each call

@@ -18,6 +18,7 @@
 
 #include "common/entry.hpp"
 #include "common/error.hpp"
+#include "tests/call_support.hpp"
 
 namespace splitmex {
 namespace test {
@@ -31,49 +32,9 @@ using Flags = std::vector<uint8_t>;
 // ---------------------------------------------------------------------------
 // Calls
 
-// y, x and an int32 min_length, which is also given as the double input 3,
-// as the module frame does for the int32 modules.
-inline Call make_call(const Vec& y, const Vec& x, int32_t min_length, int wanted = 1) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar_i32 = min_length;
-  c.scalar = min_length;
-  c.wanted = wanted;
-  return c;
-}
-
-// y, x and a double min_length (scalar_i32 stays 0).
-inline Call make_call_double(const Vec& y, const Vec& x, double min_length, int wanted = 1) {
-  Call c;
-  c.in1 = {y.data(), static_cast<int32_t>(y.size()), nullptr};
-  c.in2 = {x.data(), static_cast<int32_t>(x.size()), nullptr};
-  c.scalar = min_length;
-  c.wanted = wanted;
-  return c;
-}
-
-// A zeroed block of a given size, zeroed lazily by the allocator as the
-// module frame takes it: only what a call touches is ever backed by memory.
-class WorkArea {
-public:
-  explicit WorkArea(size_t bytes) : block_(std::calloc(1, bytes)), bytes_(bytes) {
-    if (!block_) throw std::bad_alloc();
-  }
-  void* data() const { return block_.get(); }
-  size_t bytes() const { return bytes_; }
-  void attach(Call& c) const {
-    c.work_area = data();
-    c.work_area_bytes = bytes_;
-  }
-
-private:
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
-  std::unique_ptr<void, Free> block_;
-  size_t bytes_;
-};
+using calls::make_call;
+using calls::make_call_double;
+using calls::WorkArea;
 
 // An interrupt poll that counts its calls (reset g_polls before the call).
 inline int g_polls = 0;
