@@ -169,6 +169,17 @@ inline double gain_from_counts(double h0, int64_t left_plus, int64_t total_plus,
 
 // ---- the step-by-step search -------------------------------------------------
 
+// Candidates j = 0 .. count - 1 are the cuts k0 + j over sorted x: their
+// penalised gains and the ramped values the first maximum is taken of.
+inline void candidate_values(const std::vector<double>& curve, const double* x, int64_t k0, int64_t count,
+                             double* pen, double* ramp) {
+  for (int64_t j = 0; j < count; ++j) {
+    const int64_t k = k0 + j;
+    pen[j] = penalised(curve[k - 1], equal_x(x[k - 1], x[k]));
+    ramp[j] = ramped(j + 1, pen[j]);
+  }
+}
+
 template <class MinLength, class Loss>
 void search_step_by_step(const MinLength& cuts, const std::vector<double>& ys, const std::vector<double>& xs,
                          double* loo_gain_mat, SearchResult& r) {
@@ -190,11 +201,7 @@ void search_step_by_step(const MinLength& cuts, const std::vector<double>& ys, c
     // Dropping a row whose label equals the previous dropped one leaves the
     // same label column, and so the same curve.
     if (i == 0 || !(ys[i] == ys[i - 1])) gain_curve_step_by_step(y_removed.data(), m, s, curve);
-    for (int64_t j = 0; j < rows; ++j) {
-      const int64_t k = k0 + j;
-      pen[j] = penalised(curve[k - 1], equal_x(x_removed[k - 1], x_removed[k]));
-      ramp[j] = ramped(j + 1, pen[j]);
-    }
+    candidate_values(curve, x_removed.data(), k0, rows, pen.data(), ramp.data());
     if (loo_gain_mat != nullptr) std::memcpy(loo_gain_mat + i * rows, pen.data(), sizeof(double) * rows);
     const int64_t idx = first_max(ramp.data(), static_cast<int32_t>(rows)).index;
     const int64_t k = cuts.cut_of(idx);
@@ -207,11 +214,7 @@ void search_step_by_step(const MinLength& cuts, const std::vector<double>& ys, c
   const int64_t full = cuts.last_cut(n) - k0 + 1;
   r.gain_vec.assign(static_cast<size_t>(full), 0.0);
   ramp.resize(static_cast<size_t>(full));
-  for (int64_t j = 0; j < full; ++j) {
-    const int64_t k = k0 + j;
-    r.gain_vec[j] = penalised(curve[k - 1], equal_x(xs[k - 1], xs[k]));
-    ramp[j] = ramped(j + 1, r.gain_vec[j]);
-  }
+  candidate_values(curve, xs.data(), k0, full, r.gain_vec.data(), ramp.data());
   r.best_index = first_max(ramp.data(), static_cast<int32_t>(full)).index;
   r.cut = cuts.cut_of(r.best_index);
   r.threshold = midpoint(xs[r.cut - 1], xs[r.cut]);
